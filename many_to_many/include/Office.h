@@ -1,0 +1,39 @@
+#ifndef MANY_TO_MANY_OFFICE_H
+#define MANY_TO_MANY_OFFICE_H
+
+#include <string>
+#include <vector>
+
+using namespace std;
+
+// Declared here so that Office can hold Secretary values before Secretary is
+// complete; a vector may be declared with an incomplete element type as long as
+// none of its members is used until the type is complete, which is why every
+// function that touches the list is defined in the .cpp file.
+class Secretary;
+
+// An office with a room number and copies of the secretaries linked to it.
+// Each copy is a snapshot of the secretary as it stood when it was linked.
+class Office {
+private:
+    int room;
+    vector<Secretary> secretaryList;
+
+public:
+    Office(int vRoom);
+    ~Office();
+    int getRoom();
+    // Records a copy of *vSecretary, then has the secretary record a copy of
+    // this office. A null pointer is ignored.
+    void addSecretary(Secretary* vSecretary);
+    // Returns a copy of the list: changing it does not change the office.
+    vector<Secretary> getSecretaries();
+    // "<room>: " followed by each linked role and a space, in link order.
+    string getSecretariesToString();
+};
+
+// Completes Secretary for anyone who includes only this header, so that the
+// vector returned by getSecretaries() can be used and destroyed.
+#include "Secretary.h"
+
+#endif

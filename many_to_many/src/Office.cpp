@@ -1,0 +1,38 @@
+#include "Office.h"
+
+#include <sstream>
+
+#include "Secretary.h"
+
+Office::Office(int vRoom) : room(vRoom) {
+}
+
+// Defined here, where Secretary is complete, so the list can be destroyed.
+Office::~Office() = default;
+
+int Office::getRoom() {
+    return room;
+}
+
+void Office::addSecretary(Secretary* vSecretary) {
+    if (vSecretary == nullptr) {
+        return;
+    }
+    // Copy the secretary first, then let it copy this office: the copy taken
+    // here therefore never lists this office.
+    secretaryList.push_back(*vSecretary);
+    vSecretary->addOffice(this);
+}
+
+vector<Secretary> Office::getSecretaries() {
+    return secretaryList;
+}
+
+string Office::getSecretariesToString() {
+    stringstream ss;
+    ss << room << ": ";
+    for (size_t i = 0; i < secretaryList.size(); i++) {
+        ss << secretaryList[i].getRole() << " ";
+    }
+    return ss.str();
+}

@@ -1,0 +1,44 @@
+#include "Secretary.h"
+
+#include <sstream>
+
+#include "Office.h"
+
+// role() fills the whole array with NULs, so the text stays terminated
+// whatever length is copied below.
+Secretary::Secretary(const char* vRole) : role() {
+    // Copy up to the terminator, but never more than 79 characters: the last
+    // element of role is kept for the terminator.
+    size_t length = 0;
+    while (length < sizeof(role) - 1 && vRole[length] != '\0') {
+        role[length] = vRole[length];
+        length++;
+    }
+}
+
+// Defined here, where Office is complete, so the list can be destroyed.
+Secretary::~Secretary() = default;
+
+char* Secretary::getRole() {
+    return role;
+}
+
+void Secretary::addOffice(Office* vRoom) {
+    if (vRoom == nullptr) {
+        return;
+    }
+    officeList.push_back(*vRoom);
+}
+
+vector<Office> Secretary::getOffices() {
+    return officeList;
+}
+
+string Secretary::getOfficesToString() {
+    stringstream ss;
+    ss << role << ": ";
+    for (size_t i = 0; i < officeList.size(); i++) {
+        ss << officeList[i].getRoom() << " ";
+    }
+    return ss.str();
+}

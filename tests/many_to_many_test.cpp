@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Office.h"
+#include "Secretary.h"
+#include "role_text.h"
+
+namespace {
+
+TEST(ManyToManyRendering, UnlinkedObjectsRenderAnEmptyList) {
+    Office office(101);
+    Secretary secretary("secretary1");
+    EXPECT_EQ(office.getSecretariesToString(), "101: ");
+    EXPECT_EQ(secretary.getOfficesToString(), "secretary1: ");
+    EXPECT_EQ(Office(-7).getSecretariesToString(), "-7: ");
+    EXPECT_EQ(Secretary("").getOfficesToString(), ": ");
+}
+
+TEST(ManyToManyRendering, RoomAndRoleReadBack) {
+    Office office(102);
+    Secretary secretary("secretary2");
+    EXPECT_EQ(office.getRoom(), 102);
+    EXPECT_STREQ(secretary.getRole(), "secretary2");
+}
+
+// The three links the program makes, on objects the test owns.
+class DriverLinks : public ::testing::Test {
+protected:
+    Office office101{101};
+    Office office102{102};
+    Secretary secretary1{"secretary1"};
+    Secretary secretary2{"secretary2"};
+
+    void SetUp() override {
+        office101.addSecretary(&secretary1);
+        office101.addSecretary(&secretary2);
+        office102.addSecretary(&secretary2);
+    }
+};
+
+TEST_F(DriverLinks, OriginalsRenderEveryLink) {
+    EXPECT_EQ(secretary1.getOfficesToString(), "secretary1: 101 ");
+    EXPECT_EQ(secretary2.getOfficesToString(), "secretary2: 101 102 ");
+    EXPECT_EQ(office101.getSecretariesToString(), "101: secretary1 secretary2 ");
+    EXPECT_EQ(office102.getSecretariesToString(), "102: secretary2 ");
+}
+
+TEST_F(DriverLinks, SecretaryCopiesHeldByAnOfficeDoNotListIt) {
+    std::vector<Secretary> in101 = office101.getSecretaries();
+    ASSERT_EQ(in101.size(), 2U);
+    EXPECT_EQ(in101[0].getOfficesToString(), "secretary1: ");
+    EXPECT_EQ(in101[1].getOfficesToString(), "secretary2: ");
+
+    // secretary2 was copied into 102 after it had been linked to 101.
+    std::vector<Secretary> in102 = office102.getSecretaries();
+    ASSERT_EQ(in102.size(), 1U);
+    EXPECT_EQ(in102[0].getOfficesToString(), "secretary2: 101 ");
+}
+
+TEST_F(DriverLinks, OfficeCopiesHeldByASecretaryListSecretariesUpToThatLink) {
+    std::vector<Office> of1 = secretary1.getOffices();
+    ASSERT_EQ(of1.size(), 1U);
+    EXPECT_EQ(of1[0].getSecretariesToString(), "101: secretary1 ");
+
+    std::vector<Office> of2 = secretary2.getOffices();
+    ASSERT_EQ(of2.size(), 2U);
+    EXPECT_EQ(of2[0].getSecretariesToString(), "101: secretary1 secretary2 ");
+    EXPECT_EQ(of2[1].getSecretariesToString(), "102: secretary2 ");
+}
+
+TEST_F(DriverLinks, NestedCopiesKeepWhatTheyHeldWhenTaken) {
+    // secretary2 -> copy of 102 -> copy of secretary2 -> copy of 101.
+    std::vector<Secretary> in102copy = secretary2.getOffices()[1].getSecretaries();
+    ASSERT_EQ(in102copy.size(), 1U);
+    EXPECT_EQ(in102copy[0].getOfficesToString(), "secretary2: 101 ");
+    std::vector<Office> deepest = in102copy[0].getOffices();
+    ASSERT_EQ(deepest.size(), 1U);
+    EXPECT_EQ(deepest[0].getSecretariesToString(), "101: secretary1 secretary2 ");
+}
+
+TEST_F(DriverLinks, CopiesDoNotFollowLaterLinksOfTheOriginal) {
+    Office office103(103);
+    office103.addSecretary(&secretary1);
+    EXPECT_EQ(secretary1.getOfficesToString(), "secretary1: 101 103 ");
+    EXPECT_EQ(office101.getSecretaries()[0].getOfficesToString(), "secretary1: ");
+    EXPECT_EQ(secretary2.getOffices()[0].getSecretaries()[0].getOfficesToString(), "secretary1: ");
+}
+
+TEST(ManyToManyLinking, LinkingTwiceRecordsTwiceOnBothSides) {
+    Office office(101);
+    Secretary secretary("secretary1");
+    office.addSecretary(&secretary);
+    office.addSecretary(&secretary);
+    EXPECT_EQ(office.getSecretariesToString(), "101: secretary1 secretary1 ");
+    EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 101 ");
+}
+
+TEST(ManyToManyLinking, AddOfficeAloneTouchesOnlyTheSecretary) {
+    Office office(101);
+    Secretary secretary("secretary1");
+    secretary.addOffice(&office);
+    EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 ");
+    EXPECT_EQ(office.getSecretariesToString(), "101: ");
+    EXPECT_TRUE(office.getSecretaries().empty());
+}
+
+TEST(ManyToManyLinking, NullArgumentsAreIgnored) {
+    Office office(101);
+    Secretary secretary("secretary1");
+    office.addSecretary(&secretary);
+
+    office.addSecretary(nullptr);
+    secretary.addOffice(nullptr);
+
+    EXPECT_EQ(office.getSecretariesToString(), "101: secretary1 ");
+    EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 ");
+}
+
+TEST(ManyToManyLinking, ReturnedListsAreCopies) {
+    Office office(101);
+    Secretary secretary("secretary1");
+    Secretary other("other");
+    office.addSecretary(&secretary);
+
+    std::vector<Secretary> secretaries = office.getSecretaries();
+    secretaries.push_back(other);
+    EXPECT_EQ(office.getSecretariesToString(), "101: secretary1 ");
+    secretaries.clear();
+    EXPECT_EQ(office.getSecretariesToString(), "101: secretary1 ");
+    EXPECT_EQ(office.getSecretaries().size(), 1U);
+
+    std::vector<Office> offices = secretary.getOffices();
+    offices.push_back(Office(102));
+    EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 ");
+    offices.clear();
+    EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 ");
+    EXPECT_EQ(secretary.getOffices().size(), 1U);
+}
+
+TEST(ManyToManyRole, IsACopyOfTheTextPassedIn) {
+    char text[] = "secretary1";
+    Secretary secretary(text);
+    text[0] = 'X';
+    EXPECT_STREQ(secretary.getRole(), "secretary1");
+    EXPECT_NE(secretary.getRole(), text);
+}
+
+class ManyToManyRoleLength : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ManyToManyRoleLength, KeptWholeUpTo79AndCutTo79Beyond) {
+    const std::string text = role_text::ofLength(GetParam());
+    const std::string expected = role_text::expectedFor(GetParam());
+    Secretary secretary(text.c_str());
+    EXPECT_EQ(std::string(secretary.getRole()), expected);
+    EXPECT_EQ(secretary.getOfficesToString(), expected + ": ");
+    // A copy carries the same role.
+    Office office(101);
+    office.addSecretary(&secretary);
+    EXPECT_EQ(office.getSecretariesToString(), "101: " + expected + " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ManyToManyRoleLength, ::testing::ValuesIn(role_text::kLengths));
+
+}  // namespace
