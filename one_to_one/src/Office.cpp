@@ -1,0 +1,25 @@
+#include "Office.h"
+
+#include "Secretary.h"
+
+Office::Office(int vRoom) : room(vRoom), secretary(nullptr) {
+}
+
+// The office does not own its secretary, so there is nothing to release.
+Office::~Office() = default;
+
+int Office::getRoom() {
+    return room;
+}
+
+Secretary* Office::getSecretary() {
+    return secretary;
+}
+
+void Office::addSecretary(Secretary* vSecretary) {
+    if (vSecretary == nullptr) {
+        return;
+    }
+    secretary = vSecretary;
+    secretary->addOffice(this);
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Office.h"
+#include "Secretary.h"
+#include "role_text.h"
+
+namespace {
+
+TEST(OneToOneLinking, UnlinkedObjectsReadAsNull) {
+    Office office(101);
+    Secretary secretary("facultySecretary");
+    EXPECT_EQ(office.getSecretary(), nullptr);
+    EXPECT_EQ(secretary.getOffice(), nullptr);
+    EXPECT_EQ(office.getRoom(), 101);
+    EXPECT_STREQ(secretary.getRole(), "facultySecretary");
+}
+
+TEST(OneToOneLinking, AddSecretaryLinksTheVeryObjectsOnBothSides) {
+    Office office(101);
+    Secretary secretary("facultySecretary");
+    office.addSecretary(&secretary);
+    EXPECT_EQ(office.getSecretary(), &secretary);
+    EXPECT_EQ(secretary.getOffice(), &office);
+    EXPECT_EQ(secretary.getOffice()->getRoom(), 101);
+    EXPECT_STREQ(office.getSecretary()->getRole(), "facultySecretary");
+}
+
+TEST(OneToOneLinking, SecondSecretaryReplacesTheOfficesLinkOnly) {
+    Office office(101);
+    Secretary first("first");
+    Secretary second("second");
+    office.addSecretary(&first);
+    office.addSecretary(&second);
+    EXPECT_EQ(office.getSecretary(), &second);
+    EXPECT_EQ(second.getOffice(), &office);
+    EXPECT_EQ(first.getOffice(), &office);
+}
+
+TEST(OneToOneLinking, AddOfficeAloneSetsOnlyTheSecretarysSide) {
+    Office office(101);
+    Secretary secretary("facultySecretary");
+    secretary.addOffice(&office);
+    EXPECT_EQ(secretary.getOffice(), &office);
+    EXPECT_EQ(office.getSecretary(), nullptr);
+}
+
+TEST(OneToOneLinking, NullArgumentsLeaveTheLinksAsTheyWere) {
+    Office office(101);
+    Secretary secretary("facultySecretary");
+
+    office.addSecretary(nullptr);
+    secretary.addOffice(nullptr);
+    EXPECT_EQ(office.getSecretary(), nullptr);
+    EXPECT_EQ(secretary.getOffice(), nullptr);
+
+    office.addSecretary(&secretary);
+    office.addSecretary(nullptr);
+    secretary.addOffice(nullptr);
+    EXPECT_EQ(office.getSecretary(), &secretary);
+    EXPECT_EQ(secretary.getOffice(), &office);
+}
+
+TEST(OneToOneRole, IsACopyOfTheTextPassedIn) {
+    char text[] = "facultySecretary";
+    Secretary secretary(text);
+    text[0] = 'X';
+    EXPECT_STREQ(secretary.getRole(), "facultySecretary");
+    EXPECT_NE(secretary.getRole(), text);
+}
+
+class OneToOneRoleLength : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(OneToOneRoleLength, KeptWholeUpTo79AndCutTo79Beyond) {
+    const std::string text = role_text::ofLength(GetParam());
+    Secretary secretary(text.c_str());
+    EXPECT_EQ(std::string(secretary.getRole()), role_text::expectedFor(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, OneToOneRoleLength, ::testing::ValuesIn(role_text::kLengths));
+
+}  // namespace
