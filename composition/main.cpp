@@ -9,7 +9,8 @@ private:
     int workSpaces;
 
 public:
-    Office(int w);
+    explicit Office(int w);
+    // cppcheck-suppress functionConst ; by design no member function is const
     int getWorkSpaces();
 };
 
@@ -17,13 +18,11 @@ public:
 // block, cannot be replaced or taken out, and end with it.
 class OfficeBlock {
 private:
-    // The two parts are declared together, in one statement.
-    // NOLINTNEXTLINE(readability-isolate-declaration)
     Office office1, office2;
     int houseNo;
 
 public:
-    OfficeBlock(int hn);
+    explicit OfficeBlock(int hn);
     void printOfficeBlockDetails();
 };
 

@@ -20,13 +20,15 @@ private:
     vector<Secretary> secretaryList;
 
 public:
-    Office(int vRoom);
+    explicit Office(int vRoom);
     ~Office();
+    // cppcheck-suppress functionConst ; by design no member function is const
     int getRoom();
     // Records a copy of *vSecretary, then has the secretary record a copy of
     // this office. A null pointer is ignored.
     void addSecretary(Secretary* vSecretary);
     // Returns a copy of the list: changing it does not change the office.
+    // cppcheck-suppress functionConst ; by design no member function is const
     vector<Secretary> getSecretaries();
     // "<room>: " followed by each linked role and a space, in link order.
     string getSecretariesToString();

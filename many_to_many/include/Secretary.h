@@ -21,12 +21,13 @@ private:
 public:
     // Copies the text at vRole. A text longer than 79 characters is cut to
     // its first 79 characters, so the copy never writes past role.
-    Secretary(const char* vRole);
+    explicit Secretary(const char* vRole);
     ~Secretary();
     char* getRole();
     // Records a copy of *vRoom on this side only. A null pointer is ignored.
     void addOffice(Office* vRoom);
     // Returns a copy of the list: changing it does not change the secretary.
+    // cppcheck-suppress functionConst ; by design no member function is const
     vector<Office> getOffices();
     // "<role>: " followed by each linked room number and a space, in link
     // order.

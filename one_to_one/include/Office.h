@@ -13,8 +13,9 @@ private:
 
 public:
     // Starts with no secretary linked.
-    Office(int vRoom);
+    explicit Office(int vRoom);
     ~Office();
+    // cppcheck-suppress functionConst ; by design no member function is const
     int getRoom();
     // The linked secretary, or null if none has been linked.
     Secretary* getSecretary();

@@ -16,7 +16,7 @@ public:
     // Copies the text at vRole and starts with no office linked. A text
     // longer than 79 characters is cut to its first 79 characters, so the
     // copy never writes past role.
-    Secretary(const char* vRole);
+    explicit Secretary(const char* vRole);
     ~Secretary();
     char* getRole();
     // Points this secretary at vRoom, on this side only. A null pointer is
