@@ -80,11 +80,11 @@ TEST_F(DriverLinks, NestedCopiesKeepWhatTheyHeldWhenTaken) {
     EXPECT_EQ(deepest[0].getSecretariesToString(), "101: secretary1 secretary2 ");
 }
 
-std::string snapshotTree(Secretary& secretary, const std::string& indent);
+std::string snapshotTree(Secretary& secretary, const std::string& indent = "");
 
 // An object's rendering and, indented below it, the tree of every copy it
 // holds, to any depth.
-std::string snapshotTree(Office& office, const std::string& indent) {
+std::string snapshotTree(Office& office, const std::string& indent = "") {
     std::string text = indent + office.getSecretariesToString() + "\n";
     for (Secretary& copy : office.getSecretaries()) {
         text += snapshotTree(copy, indent + "  ");
@@ -102,21 +102,21 @@ std::string snapshotTree(Secretary& secretary, const std::string& indent) {
 
 // The same trees as the object diagram in the example's README.
 TEST_F(DriverLinks, WholeSnapshotTree) {
-    EXPECT_EQ(snapshotTree(office101, ""),
+    EXPECT_EQ(snapshotTree(office101),
               "101: secretary1 secretary2 \n"
               "  secretary1: \n"
               "  secretary2: \n");
-    EXPECT_EQ(snapshotTree(office102, ""),
+    EXPECT_EQ(snapshotTree(office102),
               "102: secretary2 \n"
               "  secretary2: 101 \n"
               "    101: secretary1 secretary2 \n"
               "      secretary1: \n"
               "      secretary2: \n");
-    EXPECT_EQ(snapshotTree(secretary1, ""),
+    EXPECT_EQ(snapshotTree(secretary1),
               "secretary1: 101 \n"
               "  101: secretary1 \n"
               "    secretary1: \n");
-    EXPECT_EQ(snapshotTree(secretary2, ""),
+    EXPECT_EQ(snapshotTree(secretary2),
               "secretary2: 101 102 \n"
               "  101: secretary1 secretary2 \n"
               "    secretary1: \n"
