@@ -29,6 +29,13 @@ public:
 int main() {
     OfficeBlock myBase(10);
     myBase.printOfficeBlockDetails();
+
+    // The line was flushed by endl, so a failed write has already set the
+    // stream's state: report it rather than claim success.
+    if (!cout) {
+        cerr << "composition: cannot write to standard output" << endl;
+        return 1;
+    }
     return 0;
 }
 

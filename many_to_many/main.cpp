@@ -26,5 +26,12 @@ int main() {
     delete office102;
     delete secretary1;
     delete secretary2;
+
+    // Each line was flushed by endl, so a failed write has already set the
+    // stream's state: report it rather than claim success.
+    if (!cout) {
+        cerr << "many_to_many: cannot write to standard output" << endl;
+        return 1;
+    }
     return 0;
 }

@@ -21,5 +21,12 @@ int main() {
     // Neither object owns the other, so main deletes both.
     delete facultySecretary;
     delete facultyOffice;
+
+    // Each line was flushed by endl, so a failed write has already set the
+    // stream's state: report it rather than claim success.
+    if (!cout) {
+        cerr << "one_to_one: cannot write to standard output" << endl;
+        return 1;
+    }
     return 0;
 }

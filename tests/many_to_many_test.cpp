@@ -195,20 +195,22 @@ TEST(ManyToManyRole, IsACopyOfTheTextPassedIn) {
     EXPECT_NE(secretary.getRole(), text);
 }
 
-class ManyToManyRoleLength : public ::testing::TestWithParam<std::size_t> {};
+class ManyToManyRoleCases : public ::testing::TestWithParam<role_text::Case> {};
 
-TEST_P(ManyToManyRoleLength, KeptWholeUpTo79AndCutTo79Beyond) {
-    const std::string text = role_text::ofLength(GetParam());
+TEST_P(ManyToManyRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
+    const std::string text = role_text::ofLength(GetParam().length);
     const std::string expected = role_text::expectedFor(GetParam());
-    Secretary secretary(text.c_str());
+    Secretary secretary(role_text::argument(GetParam(), text));
     EXPECT_EQ(std::string(secretary.getRole()), expected);
     EXPECT_EQ(secretary.getOfficesToString(), expected + ": ");
-    // A copy carries the same role.
+    // Linking works as for any role, and the copies carry the same role.
     Office office(101);
     office.addSecretary(&secretary);
     EXPECT_EQ(office.getSecretariesToString(), "101: " + expected + " ");
+    EXPECT_EQ(secretary.getOfficesToString(), expected + ": 101 ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ManyToManyRoleLength, ::testing::ValuesIn(role_text::kLengths));
+INSTANTIATE_TEST_SUITE_P(Roles, ManyToManyRoleCases, ::testing::ValuesIn(role_text::kCases),
+                         role_text::CaseName());
 
 }  // namespace

@@ -70,14 +70,22 @@ TEST(OneToOneRole, IsACopyOfTheTextPassedIn) {
     EXPECT_NE(secretary.getRole(), text);
 }
 
-class OneToOneRoleLength : public ::testing::TestWithParam<std::size_t> {};
+class OneToOneRoleCases : public ::testing::TestWithParam<role_text::Case> {};
 
-TEST_P(OneToOneRoleLength, KeptWholeUpTo79AndCutTo79Beyond) {
-    const std::string text = role_text::ofLength(GetParam());
-    Secretary secretary(text.c_str());
-    EXPECT_EQ(std::string(secretary.getRole()), role_text::expectedFor(GetParam()));
+TEST_P(OneToOneRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
+    const std::string text = role_text::ofLength(GetParam().length);
+    const std::string expected = role_text::expectedFor(GetParam());
+    Secretary secretary(role_text::argument(GetParam(), text));
+    EXPECT_EQ(std::string(secretary.getRole()), expected);
+    // Linking works as for any role.
+    Office office(101);
+    office.addSecretary(&secretary);
+    EXPECT_EQ(office.getSecretary(), &secretary);
+    EXPECT_EQ(secretary.getOffice(), &office);
+    EXPECT_EQ(std::string(office.getSecretary()->getRole()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, OneToOneRoleLength, ::testing::ValuesIn(role_text::kLengths));
+INSTANTIATE_TEST_SUITE_P(Roles, OneToOneRoleCases, ::testing::ValuesIn(role_text::kCases),
+                         role_text::CaseName());
 
 }  // namespace

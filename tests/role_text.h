@@ -2,6 +2,7 @@
 #define TESTS_ROLE_TEXT_H
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 namespace role_text {
@@ -9,9 +10,17 @@ namespace role_text {
 // The role field holds 79 characters of text and its terminator.
 constexpr std::size_t kMaxLength = 79;
 
-// Lengths around the limit: empty, the longest that fits, one too many, and
-// far too many.
-constexpr std::size_t kLengths[] = {0, 1, 79, 80, 300};
+// One way of constructing a secretary: from a null pointer, or from a text of
+// the given length.
+struct Case {
+    bool null;
+    std::size_t length;
+};
+
+// A null pointer, then lengths around the limit: empty, one character, the
+// longest that fits, one too many, and far too many.
+constexpr Case kCases[] = {{true, 0},   {false, 0},  {false, 1},
+                           {false, 79}, {false, 80}, {false, 300}};
 
 // A text of the given length whose characters differ from position to
 // position, so a copy that drops or shifts characters is caught.
@@ -23,9 +32,32 @@ inline std::string ofLength(std::size_t length) {
     return text;
 }
 
-// What the role must read after construction from a text of that length.
-inline std::string expectedFor(std::size_t length) {
-    return ofLength(length < kMaxLength ? length : kMaxLength);
+// The text to pass for a case: null, or the characters of text.
+inline const char* argument(const Case& c, const std::string& text) {
+    return c.null ? nullptr : text.c_str();
+}
+
+// What the role must read after construction: empty for a null pointer,
+// otherwise the text cut to the field's limit.
+inline std::string expectedFor(const Case& c) {
+    return c.null ? std::string() : ofLength(c.length < kMaxLength ? c.length : kMaxLength);
+}
+
+// Names the case in test output, as "null" or "length_<n>".
+inline std::string name(const Case& c) {
+    return c.null ? "null" : "length_" + std::to_string(c.length);
+}
+
+// Names each instance of a parameterised test after its case.
+struct CaseName {
+    template <class ParamInfo>
+    std::string operator()(const ParamInfo& param) const {
+        return name(param.param);
+    }
+};
+
+inline void PrintTo(const Case& c, std::ostream* out) {
+    *out << name(c);
 }
 
 }  // namespace role_text

@@ -20,7 +20,8 @@ private:
 
 public:
     // Copies the text at vRole. A text longer than 79 characters is cut to
-    // its first 79 characters, so the copy never writes past role.
+    // its first 79 characters, so the copy never writes past role. A null
+    // vRole gives an empty role.
     explicit Secretary(const char* vRole);
     ~Secretary();
     char* getRole();

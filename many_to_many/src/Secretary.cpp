@@ -7,6 +7,10 @@
 // role() fills the whole array with NULs, so the text stays terminated
 // whatever length is copied below.
 Secretary::Secretary(const char* vRole) : role() {
+    // A null text leaves the role empty.
+    if (vRole == nullptr) {
+        return;
+    }
     // Copy up to the terminator, but never more than 79 characters: the last
     // element of role is kept for the terminator.
     size_t length = 0;
