@@ -41,13 +41,14 @@ endif()
 # "format-check" fails if any source differs from what clang-format makes of it.
 find_program(CLANG_FORMAT_COMMAND NAMES clang-format clang-format-14)
 if(CLANG_FORMAT_COMMAND)
-  file(GLOB format_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/*/main.cpp
-    ${CMAKE_SOURCE_DIR}/*/include/*.h
-    ${CMAKE_SOURCE_DIR}/*/src/*.cpp
-    ${CMAKE_SOURCE_DIR}/tests/*.cpp
-    ${CMAKE_SOURCE_DIR}/tests/*.h)
   add_custom_target(format-check
-    COMMAND ${CLANG_FORMAT_COMMAND} --dry-run --Werror ${format_sources}
-    VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -DCLANG_FORMAT=${CLANG_FORMAT_COMMAND}
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/format_check.cmake
+    COMMENT "Checking the formatting" VERBATIM)
+else()
+  add_custom_target(format-check
+    COMMAND ${CMAKE_COMMAND} -E echo
+            "format-check needs clang-format, which was not found (Debian: apt-get install clang-format)"
+    COMMAND ${CMAKE_COMMAND} -E false
+    COMMENT "Checking the formatting" VERBATIM)
 endif()
