@@ -4,6 +4,8 @@
 #
 #   cmake -DCLANG_FORMAT=<program> -DSOURCE_DIR=<project> -P format_check.cmake
 
+cmake_minimum_required(VERSION 3.20)
+
 file(GLOB sources
   ${SOURCE_DIR}/*/main.cpp
   ${SOURCE_DIR}/*/include/*.h

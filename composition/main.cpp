@@ -15,7 +15,8 @@ public:
 };
 
 // An office block that owns its two offices by value: they are made with the
-// block, cannot be replaced or taken out, and end with it.
+// block and end with it, and cannot be taken out. Assigning one block to
+// another copies the house number and both offices' values across.
 class OfficeBlock {
 private:
     Office office1, office2;
@@ -46,8 +47,9 @@ int Office::getWorkSpaces() {
     return workSpaces;
 }
 
-// The member offices must be made here, in the initialisation list, since
-// Office has no default constructor.
+// Office has no default constructor, so each member office needs its count
+// from a member initialiser: this list, or a default member initialiser such
+// as "Office office1{4};" in the class.
 OfficeBlock::OfficeBlock(int hn) : office1(4), office2(5), houseNo(hn) {
 }
 

@@ -14,6 +14,8 @@
 # of the bytes, so a missing or extra trailing space fails, and so does a
 # line end of the other kind.
 
+cmake_minimum_required(VERSION 3.20)
+
 if(NOT DEFINED EXPECTED)
   message(FATAL_ERROR "EXPECTED is not set")
 endif()

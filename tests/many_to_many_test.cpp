@@ -143,6 +143,11 @@ TEST(ManyToManyLinking, LinkingTwiceRecordsTwiceOnBothSides) {
     office.addSecretary(&secretary);
     EXPECT_EQ(office.getSecretariesToString(), "101: secretary1 secretary1 ");
     EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 101 ");
+    // The second copy was taken after the first link, so it lists the office.
+    std::vector<Secretary> copies = office.getSecretaries();
+    ASSERT_EQ(copies.size(), 2U);
+    EXPECT_EQ(copies[0].getOfficesToString(), "secretary1: ");
+    EXPECT_EQ(copies[1].getOfficesToString(), "secretary1: 101 ");
 }
 
 TEST(ManyToManyLinking, AddOfficeAloneTouchesOnlyTheSecretary) {
@@ -164,6 +169,15 @@ TEST(ManyToManyLinking, NullArgumentsAreIgnored) {
 
     EXPECT_EQ(office.getSecretariesToString(), "101: secretary1 ");
     EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 ");
+}
+
+TEST(ManyToManyLinking, CopiesStayValidAfterTheirOriginalIsDeleted) {
+    Office* office = new Office(101);
+    Secretary secretary("secretary1");
+    office->addSecretary(&secretary);
+    delete office;
+    EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 ");
+    EXPECT_EQ(secretary.getOffices()[0].getSecretariesToString(), "101: secretary1 ");
 }
 
 TEST(ManyToManyLinking, ReturnedListsAreCopies) {

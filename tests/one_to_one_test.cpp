@@ -46,6 +46,16 @@ TEST(OneToOneLinking, AddOfficeAloneSetsOnlyTheSecretarysSide) {
     EXPECT_EQ(office.getSecretary(), nullptr);
 }
 
+TEST(OneToOneLinking, CopyOfAnOfficeIsNotLinkedBack) {
+    Office office(101);
+    Secretary secretary("facultySecretary");
+    office.addSecretary(&secretary);
+    Office copy = office;
+    EXPECT_EQ(copy.getSecretary(), &secretary);
+    EXPECT_EQ(secretary.getOffice(), &office);
+    EXPECT_NE(secretary.getOffice(), &copy);
+}
+
 TEST(OneToOneLinking, NullArgumentsLeaveTheLinksAsTheyWere) {
     Office office(101);
     Secretary secretary("facultySecretary");

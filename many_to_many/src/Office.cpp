@@ -19,7 +19,8 @@ void Office::addSecretary(Secretary* vSecretary) {
         return;
     }
     // Copy the secretary first, then let it copy this office: the copy taken
-    // here therefore never lists this office.
+    // here does not list the link being made now (it lists this office only
+    // if the secretary was linked to it before).
     secretaryList.push_back(*vSecretary);
     vSecretary->addOffice(this);
 }
