@@ -1,4 +1,5 @@
-# Reads the exercises of an example's README. Each exercise is written as
+# Reads the fenced blocks of Markdown text, and the exercises of an example's
+# README. Each exercise is written as
 #
 #   <!-- exercise: output | finding | no-compile -->
 #   ... pairs of fenced blocks: the exact text to replace in main.cpp, then
@@ -17,15 +18,19 @@ set(exercise_marker "<!-- exercise: ")
 set(exercise_kinds output finding no-compile)
 
 # Sets <prefix>_1 ... <prefix>_<n> to the contents of the fenced blocks of
-# text, in order, and <out_count> to n.
+# text, in order, <out_count> to n, and <prefix>_outside to the text outside
+# the blocks.
 function(fenced_blocks text prefix out_count)
   set(count 0)
+  set(outside "")
   set(rest "\n${text}")
   while(TRUE)
     string(FIND "${rest}" "\n```" open)
     if(open EQUAL -1)
       break()
     endif()
+    string(SUBSTRING "${rest}" 0 ${open} before)
+    string(APPEND outside "${before}\n")
     # Skip the opening fence and its info string, up to its line end.
     math(EXPR after_fence "${open} + 4")
     string(SUBSTRING "${rest}" ${after_fence} -1 rest)
@@ -53,6 +58,8 @@ function(fenced_blocks text prefix out_count)
     math(EXPR count "${count} + 1")
     set(${prefix}_${count} "${content}" PARENT_SCOPE)
   endwhile()
+  string(APPEND outside "${rest}")
+  set(${prefix}_outside "${outside}" PARENT_SCOPE)
   set(${out_count} ${count} PARENT_SCOPE)
 endfunction()
 
