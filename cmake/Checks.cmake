@@ -25,12 +25,12 @@ if(OFFICE_COVERAGE)
   # branch of the class sources must have gone both ways.
   set(gcovr_common ${GCOVR_COMMAND} --root ${CMAKE_SOURCE_DIR}
     --object-directory ${CMAKE_BINARY_DIR} --print-summary)
+  set(example_filters "")
+  foreach(program IN LISTS office_programs)
+    list(APPEND example_filters --filter ${CMAKE_SOURCE_DIR}/${program}/)
+  endforeach()
   add_custom_target(coverage
-    COMMAND ${gcovr_common}
-      --filter ${CMAKE_SOURCE_DIR}/many_to_many/
-      --filter ${CMAKE_SOURCE_DIR}/composition/
-      --filter ${CMAKE_SOURCE_DIR}/one_to_one/
-      --fail-under-line 100
+    COMMAND ${gcovr_common} ${example_filters} --fail-under-line 100
     COMMAND ${gcovr_common} --branches --exclude-throw-branches
       --filter "${CMAKE_SOURCE_DIR}/[a-z_]+/src/"
       --fail-under-branch 100

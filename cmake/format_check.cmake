@@ -10,8 +10,8 @@ file(GLOB sources
   ${SOURCE_DIR}/*/main.cpp
   ${SOURCE_DIR}/*/include/*.h
   ${SOURCE_DIR}/*/src/*.cpp
-  ${SOURCE_DIR}/tests/*.cpp
-  ${SOURCE_DIR}/tests/*.h
+  ${SOURCE_DIR}/tests/*/*.cpp
+  ${SOURCE_DIR}/tests/*/*.h
   ${SOURCE_DIR}/bench/*.cpp
   ${SOURCE_DIR}/bench/*.h)
 list(LENGTH sources count)

@@ -43,21 +43,15 @@ inline std::string expectedFor(const Case& c) {
     return c.null ? std::string() : ofLength(c.length < kMaxLength ? c.length : kMaxLength);
 }
 
-// Names the case in test output, as "null" or "length_<n>".
-inline std::string name(const Case& c) {
-    return c.null ? "null" : "length_" + std::to_string(c.length);
-}
-
-// Names each instance of a parameterised test after its case.
-struct CaseName {
-    template <class ParamInfo>
-    std::string operator()(const ParamInfo& param) const {
-        return name(param.param);
-    }
-};
-
+// Names the case in test output, as "null" or "length_<n>"; with
+// ::testing::PrintToStringParamName() it names each instance of a
+// parameterised test too.
 inline void PrintTo(const Case& c, std::ostream* out) {
-    *out << name(c);
+    if (c.null) {
+        *out << "null";
+    } else {
+        *out << "length_" << c.length;
+    }
 }
 
 }  // namespace role_text

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <ostream>
-#include <string>
 
 #include "link_patterns.h"
 
@@ -26,19 +25,11 @@ struct CopiesCase {
     std::size_t copies;
 };
 
-std::string name(const CopiesCase& c) {
-    return std::string(link_patterns::name(c.pattern)) + "_" + std::to_string(c.n);
-}
-
+// Names the case in test output, and each instance of the test, as
+// "<pattern>_<n>".
 void PrintTo(const CopiesCase& c, std::ostream* out) {
-    *out << name(c);
+    *out << link_patterns::name(c.pattern) << "_" << c.n;
 }
-
-struct CaseName {
-    std::string operator()(const ::testing::TestParamInfo<CopiesCase>& param) const {
-        return name(param.param);
-    }
-};
 
 class ManyToManyCopiesHeld : public ::testing::TestWithParam<CopiesCase> {};
 
@@ -69,6 +60,6 @@ INSTANTIATE_TEST_SUITE_P(Patterns, ManyToManyCopiesHeld,
                                            CopiesCase{Pattern::KByK, 1, 3},
                                            CopiesCase{Pattern::KByK, 2, 26},
                                            CopiesCase{Pattern::KByK, 3, 152}),
-                         CaseName());
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "Office.h"
 #include "Secretary.h"
@@ -38,6 +39,19 @@ TEST(OneToOneLinking, SecondSecretaryReplacesTheOfficesLinkOnly) {
     EXPECT_EQ(first.getOffice(), &office);
 }
 
+// The secretary follows the second office, and the first office, which
+// nothing unlinks, still points at her.
+TEST(OneToOneLinking, SecretaryLinkedFromASecondOfficePointsAtTheSecond) {
+    Office first(101);
+    Office second(102);
+    Secretary secretary("facultySecretary");
+    first.addSecretary(&secretary);
+    second.addSecretary(&secretary);
+    EXPECT_EQ(second.getSecretary(), &secretary);
+    EXPECT_EQ(secretary.getOffice(), &second);
+    EXPECT_EQ(first.getSecretary(), &secretary);
+}
+
 TEST(OneToOneLinking, AddOfficeAloneSetsOnlyTheSecretarysSide) {
     Office office(101);
     Secretary secretary("facultySecretary");
@@ -72,6 +86,14 @@ TEST(OneToOneLinking, NullArgumentsLeaveTheLinksAsTheyWere) {
     EXPECT_EQ(secretary.getOffice(), &office);
 }
 
+// A number or a text never turns into an office or a secretary by accident.
+TEST(OneToOneConstruction, OneArgumentConstructorsAreExplicit) {
+    EXPECT_TRUE((std::is_constructible<Office, int>::value));
+    EXPECT_FALSE((std::is_convertible<int, Office>::value));
+    EXPECT_TRUE((std::is_constructible<Secretary, const char*>::value));
+    EXPECT_FALSE((std::is_convertible<const char*, Secretary>::value));
+}
+
 TEST(OneToOneRole, IsACopyOfTheTextPassedIn) {
     char text[] = "facultySecretary";
     Secretary secretary(text);
@@ -96,6 +118,6 @@ TEST_P(OneToOneRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, OneToOneRoleCases, ::testing::ValuesIn(role_text::kCases),
-                         role_text::CaseName());
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

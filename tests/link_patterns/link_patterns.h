@@ -2,15 +2,19 @@
 #define TESTS_LINK_PATTERNS_H
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "Office.h"
 #include "Secretary.h"
 
-// Ways of linking fresh offices and secretaries of the many_to_many example,
-// and a count of the copies they hold afterwards. Its unit tests pin the
-// counts; its benchmark measures what the links cost.
+// Ways of linking fresh offices and secretaries of a many-to-many example,
+// and a count of the copies they hold afterwards. It works with the classes
+// of whichever example's Office.h and Secretary.h are on the include path:
+// many_to_many, which keeps copies, or many_to_many_by_pointer, which keeps
+// pointers and so holds no copies. The unit tests pin the counts; the
+// benchmarks measure what the links cost.
 namespace link_patterns {
 
 enum class Pattern {
@@ -36,11 +40,12 @@ inline const char* name(Pattern pattern) {
 }
 
 // The objects that a pattern links: offices 101, 102, ... and secretaries
-// "secretary1", "secretary2", ... Every copy they take is held by value, so
-// this whole can be moved or destroyed like any value.
+// "secretary1", "secretary2", ... A deque makes its elements in place and
+// never moves them, so it can hold classes that cannot be copied, and the
+// pointers that their partners keep stay valid.
 struct Originals {
-    std::vector<Office> offices;
-    std::vector<Secretary> secretaries;
+    std::deque<Office> offices;
+    std::deque<Secretary> secretaries;
 };
 
 // Fresh, unlinked objects for a pattern of size n.
@@ -54,13 +59,11 @@ inline Originals make(Pattern pattern, std::size_t n) {
         secretaries = 1;
     }
     Originals originals;
-    originals.offices.reserve(offices);
     for (std::size_t i = 0; i < offices; i++) {
-        originals.offices.push_back(Office(static_cast<int>(101 + i)));
+        originals.offices.emplace_back(static_cast<int>(101 + i));
     }
-    originals.secretaries.reserve(secretaries);
     for (std::size_t i = 0; i < secretaries; i++) {
-        originals.secretaries.push_back(Secretary(("secretary" + std::to_string(i + 1)).c_str()));
+        originals.secretaries.emplace_back(("secretary" + std::to_string(i + 1)).c_str());
     }
     return originals;
 }
@@ -68,8 +71,8 @@ inline Originals make(Pattern pattern, std::size_t n) {
 // Makes the links of a pattern of size n between the objects that make()
 // gave for it, always from the office side, and returns how many it made.
 inline std::size_t link(Pattern pattern, std::size_t n, Originals& originals) {
-    std::vector<Office>& offices = originals.offices;
-    std::vector<Secretary>& secretaries = originals.secretaries;
+    std::deque<Office>& offices = originals.offices;
+    std::deque<Secretary>& secretaries = originals.secretaries;
     std::size_t links = 0;
     switch (pattern) {
         case Pattern::OfficeWithNSecretaries:
@@ -102,24 +105,36 @@ inline std::size_t link(Pattern pattern, std::size_t n, Originals& originals) {
     return links;
 }
 
+inline std::size_t copiesHeld(Office& office);
 inline std::size_t copiesHeld(Secretary& secretary);
 
-// Every object inside an office's list, at every depth: each copy counts,
-// and so does every copy inside it. Walks the copies that the getters return.
-inline std::size_t copiesHeld(Office& office) {
+// Every object inside a list of copies, at every depth: each copy counts,
+// and so does every copy inside it.
+template <class Copy>
+std::size_t copiesIn(std::vector<Copy>& list) {
     std::size_t count = 0;
-    for (Secretary& copy : office.getSecretaries()) {
+    for (Copy& copy : list) {
         count += 1 + copiesHeld(copy);
     }
     return count;
 }
 
+// A list of pointers holds no copies: it reaches the partners themselves.
+template <class Partner>
+std::size_t copiesIn(std::vector<Partner*>& /*list*/) {
+    return 0;
+}
+
+// The copies inside an object's list, walked through the list its getter
+// returns.
+inline std::size_t copiesHeld(Office& office) {
+    auto list = office.getSecretaries();
+    return copiesIn(list);
+}
+
 inline std::size_t copiesHeld(Secretary& secretary) {
-    std::size_t count = 0;
-    for (Office& copy : secretary.getOffices()) {
-        count += 1 + copiesHeld(copy);
-    }
-    return count;
+    auto list = secretary.getOffices();
+    return copiesIn(list);
 }
 
 // The copies held by all the originals; the originals themselves do not

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Office.h"
@@ -201,6 +203,31 @@ TEST(ManyToManyLinking, ReturnedListsAreCopies) {
     EXPECT_EQ(secretary.getOffices().size(), 1U);
 }
 
+// A change made straight to what a getter returns must not reach the object:
+// so the getter must return a new vector, not a reference to its list.
+TEST(ManyToManyLinking, GettersReturnNewVectorsNotTheLists) {
+    EXPECT_TRUE((std::is_same<decltype(std::declval<Office&>().getSecretaries()),
+                              std::vector<Secretary>>::value));
+    EXPECT_TRUE((std::is_same<decltype(std::declval<Secretary&>().getOffices()),
+                              std::vector<Office>>::value));
+
+    Office office(101);
+    Secretary secretary("secretary1");
+    office.addSecretary(&secretary);
+    office.getSecretaries().clear();
+    secretary.getOffices().clear();
+    EXPECT_EQ(office.getSecretariesToString(), "101: secretary1 ");
+    EXPECT_EQ(secretary.getOfficesToString(), "secretary1: 101 ");
+}
+
+// A number or a text never turns into an office or a secretary by accident.
+TEST(ManyToManyConstruction, OneArgumentConstructorsAreExplicit) {
+    EXPECT_TRUE((std::is_constructible<Office, int>::value));
+    EXPECT_FALSE((std::is_convertible<int, Office>::value));
+    EXPECT_TRUE((std::is_constructible<Secretary, const char*>::value));
+    EXPECT_FALSE((std::is_convertible<const char*, Secretary>::value));
+}
+
 TEST(ManyToManyRole, IsACopyOfTheTextPassedIn) {
     char text[] = "secretary1";
     Secretary secretary(text);
@@ -225,6 +252,6 @@ TEST_P(ManyToManyRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, ManyToManyRoleCases, ::testing::ValuesIn(role_text::kCases),
-                         role_text::CaseName());
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -75,9 +75,9 @@ else()
 endif()
 
 # A folder of its own for each distinct check, so that checks running in
-# parallel do not share files.
+# parallel do not share files; it goes again once the streams are read.
 string(MD5 run_id "${command};${EXPECTED};${EXPECTED_ERROR};${EXPECTED_STATUS};${LINE_END}")
-set(run_dir "${CMAKE_CURRENT_BINARY_DIR}/check_output/${run_id}")
+set(run_dir "${CMAKE_CURRENT_BINARY_DIR}/check_output-${run_id}")
 file(MAKE_DIRECTORY "${run_dir}")
 execute_process(
   COMMAND ${command}

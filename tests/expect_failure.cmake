@@ -1,0 +1,32 @@
+# Runs a check on a case it must reject, and passes only if the check both
+# exits with a non-zero status and says why, in words that MESSAGE matches.
+#
+#   cmake -DMESSAGE=<regular expression> -P expect_failure.cmake -- <command>
+
+cmake_minimum_required(VERSION 3.20)
+
+if(NOT DEFINED MESSAGE)
+  message(FATAL_ERROR "MESSAGE is not set")
+endif()
+set(command "")
+set(after_separator FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(after_separator)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(after_separator TRUE)
+  endif()
+endforeach()
+
+execute_process(COMMAND ${command}
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(status STREQUAL "0")
+  message(NOTICE "${output}")
+  message(FATAL_ERROR "the check accepted what it must reject (exit status 0)")
+endif()
+if(NOT output MATCHES "${MESSAGE}")
+  message(NOTICE "${output}")
+  message(FATAL_ERROR "the check rejected the case (exit status ${status}) "
+                      "without saying '${MESSAGE}'")
+endif()
