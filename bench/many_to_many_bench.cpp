@@ -9,12 +9,16 @@ namespace {
 
 using link_patterns::Pattern;
 
+// Built twice: with the classes of many_to_many, which keep copies, and with
+// those of many_to_many_by_pointer, which keep pointers.
+//
 // Each iteration makes fresh objects, links them in the pattern and frees
 // them; the time covers all three. The counters, per iteration, cover the
 // linking alone:
 //   bytes   bytes allocated while linking
 //   allocs  allocations made while linking
-//   held    bytes still allocated once the links are made: the copies held
+//   held    bytes still allocated once the links are made: the lists and
+//           what they hold
 // and, counted once after the timed iterations:
 //   copies  objects inside the originals' lists, at every depth
 // items_per_second is links per second.

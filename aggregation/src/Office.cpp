@@ -1,0 +1,12 @@
+#include "Office.h"
+
+Office::Office(int w) : workSpaces(w) {
+}
+
+int Office::getWorkSpaces() {
+    return workSpaces;
+}
+
+void Office::setWorkSpaces(int w) {
+    workSpaces = w;
+}

@@ -1,0 +1,27 @@
+#include "OfficeBlock.h"
+
+#include <iostream>
+
+#include "Office.h"
+
+using namespace std;
+
+// A reference member must be bound when the block is made, so each office is
+// bound in the member initialiser list; nothing can bind it to another office
+// later.
+OfficeBlock::OfficeBlock(int hn, Office& first, Office& second)
+    : office1(first), office2(second), houseNo(hn) {
+}
+
+Office& OfficeBlock::getOffice1() {
+    return office1;
+}
+
+Office& OfficeBlock::getOffice2() {
+    return office2;
+}
+
+void OfficeBlock::printOfficeBlockDetails() {
+    cout << "OfficeBlock " << houseNo << ": office1 workspaces = " << office1.getWorkSpaces()
+         << ", office2 workspaces = " << office2.getWorkSpaces() << endl;
+}
