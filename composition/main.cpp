@@ -10,13 +10,12 @@ private:
 
 public:
     explicit Office(int w);
-    // cppcheck-suppress functionConst ; by design no member function is const
     int getWorkSpaces();
 };
 
 // An office block that owns its two offices by value: they are made with the
 // block and end with it, and cannot be taken out. Assigning one block to
-// another copies the house number and both offices' values across.
+// another gives the house number and both offices the other block's values.
 class OfficeBlock {
 private:
     Office office1, office2;

@@ -7,9 +7,12 @@
 using namespace std;
 
 // Declared here so that Office can hold Secretary values before Secretary is
-// complete; a vector may be declared with an incomplete element type as long as
-// none of its members is used until the type is complete, which is why every
-// function that touches the list is defined in the .cpp file.
+// complete. A vector may be declared with an incomplete element type as long
+// as none of its members is used until the type is complete, which is why
+// every function that touches the list is defined in the .cpp file. The
+// standard guarantees this since C++17; as C++11 and C++14 this code relies
+// on standard libraries that allow it too, as libstdc++ (GCC 12, and
+// MinGW-w64's) and libc++ (Clang 14), the ones it is tested with, do.
 class Secretary;
 
 // An office with a room number and copies of the secretaries linked to it.
@@ -22,13 +25,11 @@ private:
 public:
     explicit Office(int vRoom);
     ~Office();
-    // cppcheck-suppress functionConst ; by design no member function is const
     int getRoom();
     // Records a copy of *vSecretary, then has the secretary record a copy of
     // this office. A null pointer is ignored.
     void addSecretary(Secretary* vSecretary);
     // Returns a copy of the list: changing it does not change the office.
-    // cppcheck-suppress functionConst ; by design no member function is const
     vector<Secretary> getSecretaries();
     // "<room>: " followed by each linked role and a space, in link order.
     string getSecretariesToString();

@@ -28,7 +28,6 @@ public:
     // Records a copy of *vRoom on this side only. A null pointer is ignored.
     void addOffice(Office* vRoom);
     // Returns a copy of the list: changing it does not change the secretary.
-    // cppcheck-suppress functionConst ; by design no member function is const
     vector<Office> getOffices();
     // "<role>: " followed by each linked room number and a space, in link
     // order.

@@ -15,7 +15,6 @@ public:
     // Starts with no secretary linked.
     explicit Office(int vRoom);
     ~Office();
-    // cppcheck-suppress functionConst ; by design no member function is const
     int getRoom();
     // The linked secretary, or null if none has been linked.
     Secretary* getSecretary();
