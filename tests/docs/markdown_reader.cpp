@@ -154,9 +154,12 @@ public:
             case CMARK_NODE_HTML_BLOCK:
                 if (markerOf(node, marker)) {
                     onMarker(node, marker);
+                } else {
+                    details(node);
                 }
                 break;
             default:
+                table(node);
                 break;
         }
     }
@@ -265,6 +268,37 @@ private:
         }
     }
 
+    // The table extension's nodes have no type constant in the installed
+    // headers, so they are told by their names.
+    void table(cmark_node* node) {
+        const std::string type = cmark_node_get_type_string(node);
+        if (type == "table") {
+            document.tables.push_back(Table());
+            document.tables.back().line = cmark_node_get_start_line(node);
+        } else if (type == "table_row" || type == "table_header") {
+            document.tables.back().rows.emplace_back();
+        } else if (type == "table_cell") {
+            document.tables.back().rows.back().push_back(trim(plainText(node)));
+        }
+    }
+
+    // The <details> section of the open exercise: the HTML block that opens
+    // it runs to the end of its <summary>, and the one that closes it starts
+    // with </details>.
+    void details(cmark_node* node) {
+        const std::string html = trim(literalOf(node));
+        if (!open) {
+            return;
+        }
+        if (html.compare(0, 9, "<details>") == 0 && exercise.detailsLine == 0) {
+            exercise.detailsLine = cmark_node_get_start_line(node);
+            exercise.detailsBodyLine = cmark_node_get_end_line(node) + 1;
+        } else if (html.compare(0, 10, "</details>") == 0 && exercise.detailsLine != 0 &&
+                   exercise.detailsEndLine == 0) {
+            exercise.detailsEndLine = cmark_node_get_start_line(node);
+        }
+    }
+
     void openExercise(const std::string& kind, int line) {
         closeExercise();
         if (kind != "output" && kind != "finding" && kind != "no-compile") {
@@ -298,6 +332,7 @@ private:
         if (exercise.kind == "no-compile" && !hasDiagnostic) {
             error(exercise.line, "the no-compile exercise has no \"diagnostic: REGEX\" comment");
         }
+
         document.exercises.push_back(exercise);
     }
 

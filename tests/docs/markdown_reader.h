@@ -43,10 +43,23 @@ struct Exercise {
     std::vector<Edit> edits;
     std::string answer;      // the exact output, or the finding's name
     std::string diagnostic;  // a regular expression for the failing build's log
+    // The lines of its <details> section, which hides the answer until a
+    // reader opens it: the <details> line, the first line after the
+    // <summary> that follows it, and the </details> line.
+    int detailsLine = 0;
+    int detailsBodyLine = 0;
+    int detailsEndLine = 0;
+};
+
+// A table: its rows, the header row first, each cell as plain text.
+struct Table {
+    std::vector<std::vector<std::string>> rows;
+    int line = 0;
 };
 
 struct Document {
     std::vector<Heading> headings;
+    std::vector<Table> tables;
     std::vector<Link> links;  // images included
     std::vector<CodeBlock> codeBlocks;
     bool hasExactOutput = false;

@@ -64,6 +64,10 @@ std::string describe(const markdown::Document& d, int show) {
             }
             out << "  answer " << quoted(e.answer) << " diagnostic " << quoted(e.diagnostic)
                 << "\n";
+            if (e.detailsLine != 0) {
+                out << "  details lines " << e.detailsLine << " " << e.detailsBodyLine << " "
+                    << e.detailsEndLine << "\n";
+            }
         }
     }
     for (const std::string& error : d.errors) {
@@ -205,7 +209,8 @@ const Case kExerciseCases[] = {
      kExercises,
      "exercise output \"1. Link twice\" line 7\n"
      "  edit \"main.cpp\" \"    a();\\n\" -> \"    a();\\n    a();\\n\"\n"
-     "  answer \"x \\nx \\n\" diagnostic \"\"\n"},
+     "  answer \"x \\nx \\n\" diagnostic \"\"\n"
+     "  details lines 23 25 34\n"},
     {"FindingExerciseWithTwoEdits",
      "### Free it early\n\n<!-- exercise: finding -->\n<!-- replace: include/Office.h -->\n"
      "```cpp\nint a;\n```\n<!-- with -->\n```cpp\nint b;\n```\n"

@@ -3,11 +3,15 @@
 //
 //   readme_facts check <file.md> [<expected-output-file>]
 //   readme_facts exercise <file.md> <n>
+//   readme_facts blocks <file.md>
+//   readme_facts handout <file.md> <out-dir>
+//   readme_facts lines <file.md> <expected-dir> <program>...
 //
 // Exit status: 0 on success, 1 on a finding, 2 on a usage error.
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +28,10 @@ namespace {
 
 const char* const kUsage =
     "usage: readme_facts check <file.md> [<expected-output-file>]\n"
-    "       readme_facts exercise <file.md> <n>\n";
+    "       readme_facts exercise <file.md> <n>\n"
+    "       readme_facts blocks <file.md>\n"
+    "       readme_facts handout <file.md> <out-dir>\n"
+    "       readme_facts lines <file.md> <expected-dir> <program>...\n";
 
 bool isFile(const std::string& path) {
     struct stat info {};
@@ -293,6 +300,218 @@ int exercise(const std::string& path, std::size_t n) {
     return 0;
 }
 
+// Every fenced code block, as a JSON array of {"info", "line", "contents"}.
+int blocks(const std::string& path) {
+    markdown::Document document;
+    if (!readReadme(path, document)) {
+        return 1;
+    }
+    std::cout << "[";
+    for (std::size_t i = 0; i < document.codeBlocks.size(); ++i) {
+        const markdown::CodeBlock& block = document.codeBlocks[i];
+        std::cout << (i == 0 ? "" : ", ") << "{\"info\": " << json(block.info)
+                  << ", \"line\": " << block.line << ", \"contents\": " << json(block.contents)
+                  << "}";
+    }
+    std::cout << "]\n";
+    return 0;
+}
+
+// The lines of a text, each with its line end.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+bool hasCodeBlock(const markdown::Document& document, const std::string& contents) {
+    for (const markdown::CodeBlock& block : document.codeBlocks) {
+        if (block.contents == contents) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hasHeading(const markdown::Document& document, const std::string& text) {
+    for (const markdown::Heading& heading : document.headings) {
+        if (heading.text == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes <out-dir>/README.md, the README without the <details> section of
+// any exercise, and <out-dir>/ANSWERS.md, those sections' contents under
+// their exercises' headings. Then reads both back, as GitHub would show
+// them, and fails unless the questions have every exercise, with its edits,
+// and no answer, and the answers have every exercise's answer.
+int handout(const std::string& path, const std::string& outDir) {
+    markdown::Document document;
+    std::string bytes;
+    if (!readFile(path, bytes) || !readReadme(path, document) || !reportErrors(path, document)) {
+        return 1;
+    }
+    const std::vector<std::string> lines = linesOf(bytes);
+    std::vector<bool> keep(lines.size() + 1, true);
+    std::string title = path;
+    if (!document.headings.empty()) {
+        title = document.headings.front().text;
+    }
+    std::string answers = "# Answers: " + title + "\n";
+    bool passed = true;
+    for (const markdown::Exercise& exercise : document.exercises) {
+        if (exercise.detailsEndLine == 0) {
+            std::cerr << path << ": line " << exercise.line
+                      << ": the exercise has no <details> section, closed by </details>, to "
+                         "hide its answer\n";
+            passed = false;
+            continue;
+        }
+        std::string body;
+        for (int line = exercise.detailsLine; line <= exercise.detailsEndLine; ++line) {
+            keep[static_cast<std::size_t>(line)] = false;
+            if (line >= exercise.detailsBodyLine && line < exercise.detailsEndLine) {
+                body += lines[static_cast<std::size_t>(line - 1)];
+            }
+        }
+        // Without the blank lines around it, which the section needed.
+        const std::string::size_type first = body.find_first_not_of('\n');
+        const std::string::size_type last = body.find_last_not_of('\n');
+        body = first == std::string::npos ? "" : body.substr(first, last - first + 1) + "\n";
+        answers += "\n## " + exercise.heading + "\n\n" + body;
+    }
+    std::string questions;
+    for (std::size_t line = 1; line <= lines.size(); ++line) {
+        if (keep[line]) {
+            questions += lines[line - 1];
+        }
+    }
+    const std::string questionsPath = outDir + "/README.md";
+    const std::string answersPath = outDir + "/ANSWERS.md";
+    if (!writeFile(questionsPath, questions) || !writeFile(answersPath, answers)) {
+        std::cerr << path << ": cannot write the handout to " << outDir << '\n';
+        return 1;
+    }
+
+    const markdown::Document shownQuestions = markdown::read(questions);
+    const markdown::Document shownAnswers = markdown::read(answers);
+    for (const markdown::CodeBlock& block : shownQuestions.codeBlocks) {
+        if (block.marker == "answer") {
+            std::cerr << questionsPath << ": line " << block.line << ": an answer is left in\n";
+            passed = false;
+        }
+    }
+    for (const markdown::Exercise& exercise : document.exercises) {
+        bool questionWhole = hasHeading(shownQuestions, exercise.heading);
+        for (const markdown::Edit& edit : exercise.edits) {
+            questionWhole = questionWhole && hasCodeBlock(shownQuestions, edit.before) &&
+                            hasCodeBlock(shownQuestions, edit.after);
+        }
+        if (!questionWhole) {
+            std::cerr << questionsPath << ": the exercise \"" << exercise.heading
+                      << "\" is not there whole\n";
+            passed = false;
+        }
+        const bool answered =
+            hasHeading(shownAnswers, exercise.heading) &&
+            (exercise.kind == "no-compile" || hasCodeBlock(shownAnswers, exercise.answer) ||
+             hasCodeBlock(shownAnswers, exercise.answer + "\n"));
+        if (!answered) {
+            std::cerr << answersPath << ": the answer to \"" << exercise.heading
+                      << "\" is not there\n";
+            passed = false;
+        }
+    }
+    if (!passed) {
+        return 1;
+    }
+    std::cout << path << ": " << plural(document.exercises.size(), "exercise", "exercises")
+              << " in " << questionsPath << ", their answers in " << answersPath << '\n';
+    return 0;
+}
+
+// The map of the examples: the table whose first header is "Example" has a
+// row for each program and nothing else, its first cell the program's name,
+// and its "Lines printed" cell the number of lines in <expected-dir>/<program>.txt.
+int lines(const std::string& path, const std::string& expectedDir,
+          const std::vector<std::string>& programs) {
+    markdown::Document document;
+    if (!readReadme(path, document)) {
+        return 1;
+    }
+    const markdown::Table* map = nullptr;
+    for (const markdown::Table& table : document.tables) {
+        if (!table.rows.empty() && !table.rows[0].empty() && table.rows[0][0] == "Example") {
+            map = &table;
+            break;
+        }
+    }
+    std::size_t column = 0;
+    if (map != nullptr) {
+        const std::vector<std::string>& header = map->rows[0];
+        column = static_cast<std::size_t>(std::find(header.begin(), header.end(), "Lines printed") -
+                                          header.begin());
+    }
+    if (map == nullptr || column == map->rows[0].size()) {
+        std::cerr << path << ": no table whose first header is \"Example\" and that has a "
+                  << "\"Lines printed\" column\n";
+        return 1;
+    }
+    bool passed = true;
+    std::map<std::string, std::string> shown;
+    for (std::size_t row = 1; row < map->rows.size(); ++row) {
+        const std::vector<std::string>& cells = map->rows[row];
+        shown[cells[0]] = column < cells.size() ? cells[column] : "";
+        if (std::find(programs.begin(), programs.end(), cells[0]) == programs.end()) {
+            std::cerr << path << ": line " << map->line << ": the map names " << cells[0]
+                      << ", which is no example\n";
+            passed = false;
+        }
+    }
+    for (const std::string& program : programs) {
+        std::string expected;
+        const std::string file = expectedDir + "/" + program + ".txt";
+        if (!readFile(file, expected)) {
+            std::cerr << path << ": " << file << " cannot be read\n";
+            passed = false;
+            continue;
+        }
+        const std::string count =
+            std::to_string(std::count(expected.begin(), expected.end(), '\n'));
+        if (shown.count(program) == 0) {
+            std::cerr << path << ": line " << map->line << ": the map has no row for " << program
+                      << '\n';
+            passed = false;
+        } else if (shown[program] != count) {
+            std::cerr << path << ": line " << map->line << ": the map says " << program
+                      << " prints " << shown[program] << " lines; " << file << " has " << count
+                      << '\n';
+            passed = false;
+        }
+    }
+    if (!passed) {
+        return 1;
+    }
+    std::cout << path << ": the map's \"Lines printed\" matches each of "
+              << plural(programs.size(), "program", "programs") << '\n';
+    return 0;
+}
+
 int usage(const std::string& message) {
     std::cerr << "readme_facts: " << message << '\n' << kUsage;
     return 2;
@@ -322,7 +541,17 @@ int run(const std::vector<std::string>& args) {
         }
         return exercise(args[1], n);
     }
-    if (command == "check" || command == "exercise") {
+    if (command == "blocks" && args.size() == 2) {
+        return blocks(args[1]);
+    }
+    if (command == "handout" && args.size() == 3) {
+        return handout(args[1], args[2]);
+    }
+    if (command == "lines" && args.size() >= 4) {
+        return lines(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
+    }
+    if (command == "check" || command == "exercise" || command == "blocks" ||
+        command == "handout" || command == "lines") {
         return usage("wrong number of arguments for '" + command + "'");
     }
     return usage("unknown command '" + command + "'");

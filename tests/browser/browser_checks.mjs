@@ -1,0 +1,145 @@
+// Checks Markdown files in a real browser, as GitHub shows them.
+//
+//   node browser_checks.mjs diagrams <settings> <out-dir> <file.md>...
+//   node browser_checks.mjs layout <settings> <file.md>...
+//
+// diagrams  renders every Mermaid block of each file to SVG, as
+//           <out-dir>/<file name>-<line>.svg, and fails, naming the file
+//           and the line, for any block that does not parse or render.
+// layout    renders each file to HTML with cmark-gfm and GitHub's Markdown
+//           stylesheet, in an article as wide as GitHub gives a README,
+//           and fails, naming the file and the table's first header or the
+//           code line, for any table or code block that scrolls sideways.
+//           Mermaid blocks are left out: GitHub draws them as diagrams.
+//
+// <settings> is a JSON file: {"chromium": path, "readmeFacts": path,
+// "cmarkGfm": path, "stylesheet": path}. The blocks come from readme_facts,
+// which reads a file as GitHub's parser does.
+
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
+
+import { renderMermaid } from "@mermaid-js/mermaid-cli";
+import puppeteer from "puppeteer";
+
+// GitHub shows a README in an article 1012 pixels wide, 32 of them padding
+// on each side.
+const articleWidth = 1012;
+const articlePadding = 32;
+
+const [mode, settingsFile, ...rest] = process.argv.slice(2);
+if (!["diagrams", "layout"].includes(mode) || settingsFile === undefined) {
+  console.error("usage: browser_checks.mjs diagrams|layout <settings> ...");
+  process.exit(2);
+}
+const settings = JSON.parse(readFileSync(settingsFile, "utf8"));
+
+// Chromium refuses to start as root without --no-sandbox, which turns off its
+// protection, so it is passed only then. The other flags keep it from
+// reaching for the network at start.
+const args = [
+  "--disable-gpu",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+if (process.getuid?.() === 0) {
+  args.push("--no-sandbox");
+}
+const browser = await puppeteer.launch({
+  executablePath: settings.chromium,
+  headless: true,
+  args,
+});
+
+function codeBlocks(file) {
+  return JSON.parse(execFileSync(settings.readmeFacts, ["blocks", file], { encoding: "utf8" }));
+}
+
+async function renderDiagrams(outDir, files) {
+  mkdirSync(outDir, { recursive: true });
+  const failures = [];
+  let rendered = 0;
+  for (const file of files) {
+    for (const block of codeBlocks(file).filter((b) => b.info === "mermaid")) {
+      const name = `${basename(file, ".md")}-${block.line}.svg`;
+      try {
+        const { data } = await renderMermaid(browser, block.contents, "svg");
+        writeFileSync(join(outDir, name), data);
+        rendered++;
+      } catch (error) {
+        failures.push(`${file}: line ${block.line}: the diagram does not render:\n${error.message}`);
+      }
+    }
+  }
+  return { failures, summary: `${rendered} diagrams rendered to ${outDir}` };
+}
+
+async function checkLayout(files) {
+  const stylesheet = readFileSync(settings.stylesheet, "utf8");
+  const page = await browser.newPage();
+  await page.setViewport({ width: articleWidth + 200, height: 800 });
+  const failures = [];
+  const counts = [];
+  for (const file of files) {
+    const html = execFileSync(
+      settings.cmarkGfm,
+      ["--unsafe", "-e", "table", "-e", "strikethrough", "-e", "autolink", "-e", "tagfilter",
+        "-e", "tasklist", file],
+      { encoding: "utf8" });
+    await page.setContent(
+      `<!doctype html><html><head><meta charset="utf-8">
+       <style>${stylesheet}</style>
+       <style>
+         body { margin: 0; }
+         .markdown-body { box-sizing: border-box; width: ${articleWidth}px;
+                          padding: ${articlePadding}px; }
+       </style></head>
+       <body><article class="markdown-body">${html}</article></body></html>`,
+      { waitUntil: "load" });
+    // What scrolls sideways: each table by its first header cell, each code
+    // block by its longest line.
+    const found = await page.evaluate(() => {
+      const wide = (element) => element.scrollWidth > element.clientWidth;
+      const tables = [...document.querySelectorAll("table")];
+      const blocks = [...document.querySelectorAll("pre")].filter(
+        (pre) => !pre.querySelector("code.language-mermaid"));
+      return {
+        tables: tables.length,
+        blocks: blocks.length,
+        wide: [
+          ...tables.filter(wide).map((table) => {
+            const header = [...table.querySelectorAll("th")]
+              .map((th) => th.textContent.trim())
+              .find((text) => text !== "");
+            return `a table is ${table.scrollWidth - table.clientWidth} px wider than the page: ` +
+              `its first header is "${header ?? ""}"`;
+          }),
+          ...blocks.filter(wide).map((pre) => {
+            const lines = pre.textContent.split("\n");
+            const longest = lines.reduce((a, b) => (b.length > a.length ? b : a), "");
+            return `a code block is ${pre.scrollWidth - pre.clientWidth} px wider than the page: ` +
+              `its longest line is "${longest}"`;
+          }),
+        ],
+      };
+    });
+    counts.push(`${file}: ${found.tables} tables and ${found.blocks} code blocks checked`);
+    failures.push(...found.wide.map((message) => `${file}: ${message}`));
+  }
+  return { failures, summary: counts.join("\n") };
+}
+
+let result;
+try {
+  result = mode === "diagrams" ? await renderDiagrams(rest[0], rest.slice(1)) : await checkLayout(rest);
+} finally {
+  await browser.close();
+}
+if (result.failures.length > 0) {
+  console.error(result.failures.join("\n"));
+  process.exit(1);
+}
+console.log(result.summary);
