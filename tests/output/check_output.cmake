@@ -30,19 +30,8 @@ if(NOT LINE_END MATCHES "^(LF|CRLF)$")
 endif()
 
 # Everything after "--" is the command to run.
-set(command "")
-set(after_separator FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-  if(after_separator)
-    list(APPEND command "${CMAKE_ARGV${i}}")
-  elseif(CMAKE_ARGV${i} STREQUAL "--")
-    set(after_separator TRUE)
-  endif()
-endforeach()
-if(command STREQUAL "")
-  message(FATAL_ERROR "no program given after --")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../command_after_separator.cmake)
+command_after_separator(command)
 
 # Reads an expected file, or nothing if no file is named, as hex digits with
 # the line ends that LINE_END asks for.
