@@ -4,7 +4,7 @@
 //   node browser_checks.mjs layout <settings> <file.md>...
 //
 // diagrams  renders every Mermaid block of each file to SVG, as
-//           <out-dir>/<file name>-<line>.svg, and fails, naming the file
+//           <out-dir>/<path>-<line>.svg, and fails, naming the file
 //           and the line, for any block that does not parse or render.
 // layout    renders each file to HTML with cmark-gfm and GitHub's Markdown
 //           stylesheet, in an article as wide as GitHub gives a README,
@@ -12,13 +12,13 @@
 //           code line, for any table or code block that scrolls sideways.
 //           Mermaid blocks are left out: GitHub draws them as diagrams.
 //
-// <settings> is a JSON file: {"chromium": path, "readmeFacts": path,
-// "cmarkGfm": path, "stylesheet": path}. The blocks come from readme_facts,
+// <settings> is a JSON file: {"root": the project's folder, "chromium": path,
+// "readmeFacts": path, "cmarkGfm": path, "stylesheet": path}. The blocks come from readme_facts,
 // which reads a file as GitHub's parser does.
 
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { basename, join } from "node:path";
+import { join, relative } from "node:path";
 
 import { renderMermaid } from "@mermaid-js/mermaid-cli";
 import puppeteer from "puppeteer";
@@ -64,7 +64,10 @@ async function renderDiagrams(outDir, files) {
   let rendered = 0;
   for (const file of files) {
     for (const block of codeBlocks(file).filter((b) => b.info === "mermaid")) {
-      const name = `${basename(file, ".md")}-${block.line}.svg`;
+      // Named after the file's path in the project, with "-" for "/", and
+      // the diagram's line: many_to_many-README-22.svg.
+      const path = relative(settings.root, file).replace(/\.md$/, "").replaceAll("/", "-");
+      const name = `${path}-${block.line}.svg`;
       try {
         const { data } = await renderMermaid(browser, block.contents, "svg");
         writeFileSync(join(outDir, name), data);
