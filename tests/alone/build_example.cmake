@@ -2,7 +2,7 @@
 # copy on its own, and checks what its program does.
 #
 #   cmake -DEXAMPLE_DIR=<folder> -DWORK_DIR=<folder> -DCHECKER=<check_output.cmake>
-#         [-DEXPECTED=<file>] [-DREADER=<readme_facts> -DREADME=<file> -DEXERCISE=<n>]
+#         [-DPROGRAM=<name>] [-DEXPECTED=<file>] [-DREADER=<readme_facts> -DREADME=<file> -DEXERCISE=<n>]
 #         [-DLINE_END=LF|CRLF] [-DEMULATOR=<command>]
 #         [-DGENERATOR=<name>] [-DMAKE_PROGRAM=<path>] [-DTOOLCHAIN=<file>]
 #         [-DCXX=<compiler>] [-DSTANDARD=<n>] [-DCXX_FLAGS=<flags>]
@@ -24,8 +24,8 @@
 # again only when the settings change, so a second run with nothing changed
 # builds nothing.
 #
-# The program is the folder's name, with EXECUTABLE_SUFFIX (".exe" for
-# Windows). A command given in EMULATOR, its words separated by "|", runs it,
+# The program is PROGRAM, or else the folder's name, with EXECUTABLE_SUFFIX
+# (".exe" for Windows). A command given in EMULATOR, its words separated by "|", runs it,
 # as the build's cross-compiling emulator does. The flags replace the copy's
 # defaults, so they must include any that a toolchain file would give.
 
@@ -36,7 +36,11 @@ foreach(required EXAMPLE_DIR WORK_DIR CHECKER)
     message(FATAL_ERROR "${required} is not set")
   endif()
 endforeach()
-get_filename_component(program "${EXAMPLE_DIR}" NAME)
+if(DEFINED PROGRAM)
+  set(program "${PROGRAM}")
+else()
+  get_filename_component(program "${EXAMPLE_DIR}" NAME)
+endif()
 set(source "${WORK_DIR}/${program}")
 set(binary "${WORK_DIR}/build")
 if(NOT DEFINED LINE_END)

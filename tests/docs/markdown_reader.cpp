@@ -277,6 +277,7 @@ private:
             document.tables.back().line = cmark_node_get_start_line(node);
         } else if (type == "table_row" || type == "table_header") {
             document.tables.back().rows.emplace_back();
+            document.tables.back().rowLines.push_back(cmark_node_get_start_line(node));
         } else if (type == "table_cell") {
             document.tables.back().rows.back().push_back(trim(plainText(node)));
         }

@@ -51,9 +51,11 @@ struct Exercise {
     int detailsEndLine = 0;
 };
 
-// A table: its rows, the header row first, each cell as plain text.
+// A table: its rows, the header row first, each cell as plain text, and the
+// line of each row.
 struct Table {
     std::vector<std::vector<std::string>> rows;
+    std::vector<int> rowLines;
     int line = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -317,6 +318,24 @@ int blocks(const std::string& path) {
     return 0;
 }
 
+// A line that holds nothing but one of the markers that the tests read.
+bool isMarkerLine(const std::string& line) {
+    const std::string::size_type first = line.find_first_not_of(" \t");
+    const std::string::size_type last = line.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos || line.compare(first, 4, "<!--") != 0 || last < 2 ||
+        line.compare(last - 2, 3, "-->") != 0) {
+        return false;
+    }
+    const std::string inner = line.substr(first + 4);
+    for (const char* keyword :
+         {" exercise:", " replace:", " with ", " answer ", " diagnostic:", " exact output "}) {
+        if (inner.compare(0, std::string(keyword).size(), keyword) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The lines of a text, each with its line end.
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -395,10 +414,40 @@ int handout(const std::string& path, const std::string& outDir) {
         body = first == std::string::npos ? "" : body.substr(first, last - first + 1) + "\n";
         answers += "\n## " + exercise.heading + "\n\n" + body;
     }
+    // The questions: the lines kept, without the markers, which would give
+    // away an exercise's kind or diagnostic in the raw file, and with each
+    // link to another file of the project made absolute, so that it still
+    // leads there from the handout's folder. A note under the title says
+    // where the answers are.
+    std::vector<std::string> shown = lines;
+    for (const markdown::Link& link : document.links) {
+        const std::string& destination = link.destination;
+        char resolved[PATH_MAX];
+        if (hasScheme(destination) || destination.empty() || destination[0] == '#' ||
+            link.line < 1 || static_cast<std::size_t>(link.line) > shown.size()) {
+            continue;
+        }
+        const std::string::size_type hash = destination.find('#');
+        const std::string target = folderOf(path) + percentDecoded(destination.substr(0, hash));
+        if (realpath(target.c_str(), resolved) == nullptr) {
+            continue;
+        }
+        const std::string anchor = hash == std::string::npos ? "" : destination.substr(hash);
+        std::string& text = shown[static_cast<std::size_t>(link.line - 1)];
+        const std::string::size_type at = text.find("](" + destination + ")");
+        if (at != std::string::npos) {
+            text.replace(at + 2, destination.size(), std::string(resolved) + anchor);
+        }
+    }
     std::string questions;
-    for (std::size_t line = 1; line <= lines.size(); ++line) {
-        if (keep[line]) {
-            questions += lines[line - 1];
+    bool noted = false;
+    for (std::size_t line = 1; line <= shown.size(); ++line) {
+        if (keep[line] && !isMarkerLine(shown[line - 1])) {
+            questions += shown[line - 1];
+            if (!noted && shown[line - 1].compare(0, 2, "# ") == 0) {
+                questions += "\nThe answers to the exercises are in `ANSWERS.md`.\n";
+                noted = true;
+            }
         }
     }
     const std::string questionsPath = outDir + "/README.md";
@@ -410,11 +459,9 @@ int handout(const std::string& path, const std::string& outDir) {
 
     const markdown::Document shownQuestions = markdown::read(questions);
     const markdown::Document shownAnswers = markdown::read(answers);
-    for (const markdown::CodeBlock& block : shownQuestions.codeBlocks) {
-        if (block.marker == "answer") {
-            std::cerr << questionsPath << ": line " << block.line << ": an answer is left in\n";
-            passed = false;
-        }
+    if (!shownQuestions.exercises.empty() || questions.find("<details>") != std::string::npos) {
+        std::cerr << questionsPath << ": an answer or a marker is left in\n";
+        passed = false;
     }
     for (const markdown::Exercise& exercise : document.exercises) {
         bool questionWhole = hasHeading(shownQuestions, exercise.heading);
@@ -474,12 +521,14 @@ int lines(const std::string& path, const std::string& expectedDir,
     }
     bool passed = true;
     std::map<std::string, std::string> shown;
+    std::map<std::string, int> lineOfRow;
     for (std::size_t row = 1; row < map->rows.size(); ++row) {
         const std::vector<std::string>& cells = map->rows[row];
         shown[cells[0]] = column < cells.size() ? cells[column] : "";
+        lineOfRow[cells[0]] = map->rowLines[row];
         if (std::find(programs.begin(), programs.end(), cells[0]) == programs.end()) {
-            std::cerr << path << ": line " << map->line << ": the map names " << cells[0]
-                      << ", which is no example\n";
+            std::cerr << path << ": line " << map->rowLines[row] << ": the map names "
+                      << cells[0] << ", which is no example\n";
             passed = false;
         }
     }
@@ -498,9 +547,9 @@ int lines(const std::string& path, const std::string& expectedDir,
                       << '\n';
             passed = false;
         } else if (shown[program] != count) {
-            std::cerr << path << ": line " << map->line << ": the map says " << program
-                      << " prints " << shown[program] << " lines; " << file << " has " << count
-                      << '\n';
+            std::cerr << path << ": line " << lineOfRow[program] << ": the map says " << program
+                      << " prints " << shown[program] << " of \"Lines printed\"; " << file
+                      << " has " << count << '\n';
             passed = false;
         }
     }
