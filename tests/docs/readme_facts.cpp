@@ -527,8 +527,8 @@ int lines(const std::string& path, const std::string& expectedDir,
         shown[cells[0]] = column < cells.size() ? cells[column] : "";
         lineOfRow[cells[0]] = map->rowLines[row];
         if (std::find(programs.begin(), programs.end(), cells[0]) == programs.end()) {
-            std::cerr << path << ": line " << map->rowLines[row] << ": the map names "
-                      << cells[0] << ", which is no example\n";
+            std::cerr << path << ": line " << map->rowLines[row] << ": the map names " << cells[0]
+                      << ", which is no example\n";
             passed = false;
         }
     }
