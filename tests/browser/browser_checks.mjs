@@ -129,7 +129,9 @@ async function checkLayout(files) {
         ],
       };
     });
-    counts.push(`${file}: ${found.tables} tables and ${found.blocks} code blocks checked`);
+    const count = (n, what) => `${n} ${what}${n === 1 ? "" : "s"}`;
+    counts.push(`${file}: ${count(found.tables, "table")} and ` +
+      `${count(found.blocks, "code block")} checked`);
     failures.push(...found.wide.map((message) => `${file}: ${message}`));
   }
   return { failures, summary: counts.join("\n") };
