@@ -463,6 +463,19 @@ int handout(const std::string& path, const std::string& outDir) {
         std::cerr << questionsPath << ": an answer or a marker is left in\n";
         passed = false;
     }
+    // Every link to a file still leads to one from the handout's folder.
+    for (const markdown::Link& link : shownQuestions.links) {
+        const std::string& destination = link.destination;
+        if (hasScheme(destination) || destination.empty() || destination[0] == '#') {
+            continue;
+        }
+        const std::string target = percentDecoded(destination.substr(0, destination.find('#')));
+        if (!exists(target[0] == '/' ? target : outDir + "/" + target)) {
+            std::cerr << questionsPath << ": line " << link.line << ": the link to '" << destination
+                      << "' leads to no file\n";
+            passed = false;
+        }
+    }
     for (const markdown::Exercise& exercise : document.exercises) {
         bool questionWhole = hasHeading(shownQuestions, exercise.heading);
         for (const markdown::Edit& edit : exercise.edits) {
