@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "allocation_counter.h"
 #include "link_patterns.h"
@@ -42,7 +43,7 @@ void linkFresh(benchmark::State& state, Pattern pattern) {
     state.counters["bytes"] = benchmark::Counter(bytes, perIteration, benchmark::Counter::kIs1024);
     state.counters["allocs"] = benchmark::Counter(allocations, perIteration);
     state.counters["held"] = benchmark::Counter(held, perIteration, benchmark::Counter::kIs1024);
-    state.SetItemsProcessed(static_cast<int64_t>(links));
+    state.SetItemsProcessed(static_cast<std::int64_t>(links));
 
     link_patterns::Originals originals = link_patterns::make(pattern, n);
     link_patterns::link(pattern, n, originals);

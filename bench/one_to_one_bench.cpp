@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ void linkByPointer(benchmark::State& state) {
     const benchmark::Counter::Flags perIteration = benchmark::Counter::kAvgIterations;
     state.counters["bytes"] = benchmark::Counter(bytes, perIteration, benchmark::Counter::kIs1024);
     state.counters["allocs"] = benchmark::Counter(allocations, perIteration);
-    state.SetItemsProcessed(static_cast<int64_t>(links));
+    state.SetItemsProcessed(static_cast<std::int64_t>(links));
 }
 
 BENCHMARK(linkByPointer)->DenseRange(1, 16)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,7 @@ private:
 
 public:
     explicit Office(int w);
-    int getWorkSpaces();
+    int getWorkSpaces() const;
     void setWorkSpaces(int w);
 };
 

@@ -7,8 +7,9 @@ class Office;
 // An office block that uses two offices made and owned elsewhere. It holds
 // them by reference: it neither makes nor ends them, the same office can be
 // used by more than one block, and the offices must outlive the block. A
-// reference cannot be re-seated, so a block can be copied, and the copy uses
-// the same two offices, but it cannot be assigned to.
+// block can be copied: the copy's references are bound to the same two
+// offices. It cannot be assigned to: a reference cannot be re-seated, so the
+// compiler deletes the copy assignment.
 class OfficeBlock {
 private:
     Office& office1;
@@ -20,10 +21,11 @@ public:
     // office that lives at least as long as the block.
     OfficeBlock(int hn, Office& first, Office& second);
     // The very offices given to the constructor, not copies: a change made
-    // through them reaches the office itself.
-    Office& getOffice1();
-    Office& getOffice2();
-    void printOfficeBlockDetails();
+    // through them reaches the office itself. The offices are not part of
+    // the block, so a const block still hands them out for change.
+    Office& getOffice1() const;
+    Office& getOffice2() const;
+    void printOfficeBlockDetails() const;
 };
 
 #endif

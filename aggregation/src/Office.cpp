@@ -3,7 +3,7 @@
 Office::Office(int w) : workSpaces(w) {
 }
 
-int Office::getWorkSpaces() {
+int Office::getWorkSpaces() const {
     return workSpaces;
 }
 

@@ -13,15 +13,15 @@ OfficeBlock::OfficeBlock(int hn, Office& first, Office& second)
     : office1(first), office2(second), houseNo(hn) {
 }
 
-Office& OfficeBlock::getOffice1() {
+Office& OfficeBlock::getOffice1() const {
     return office1;
 }
 
-Office& OfficeBlock::getOffice2() {
+Office& OfficeBlock::getOffice2() const {
     return office2;
 }
 
-void OfficeBlock::printOfficeBlockDetails() {
+void OfficeBlock::printOfficeBlockDetails() const {
     cout << "OfficeBlock " << houseNo << ": office1 workspaces = " << office1.getWorkSpaces()
          << ", office2 workspaces = " << office2.getWorkSpaces() << endl;
 }

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-using namespace std;
-
 // Declared here so that Office can hold Secretary values before Secretary is
 // complete. A vector may be declared with an incomplete element type as long
 // as none of its members is used until the type is complete, which is why
@@ -20,7 +18,7 @@ class Secretary;
 class Office {
 private:
     int room;
-    vector<Secretary> secretaryList;
+    std::vector<Secretary> secretaryList;
 
 public:
     explicit Office(int vRoom);
@@ -30,9 +28,9 @@ public:
     // this office. A null pointer is ignored.
     void addSecretary(Secretary* vSecretary);
     // Returns a copy of the list: changing it does not change the office.
-    vector<Secretary> getSecretaries();
+    std::vector<Secretary> getSecretaries();
     // "<room>: " followed by each linked role and a space, in link order.
-    string getSecretariesToString();
+    std::string getSecretariesToString();
 };
 
 // Completes Secretary for anyone who includes only this header, so that the

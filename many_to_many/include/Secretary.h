@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-using namespace std;
-
 // Declared here so that Secretary can hold Office values before Office is
 // complete; see Office.h.
 class Office;
@@ -16,7 +14,7 @@ class Secretary {
 private:
     // The role text, always NUL-terminated: at most 79 characters.
     char role[80];
-    vector<Office> officeList;
+    std::vector<Office> officeList;
 
 public:
     // Copies the text at vRole. A text longer than 79 characters is cut to
@@ -28,10 +26,10 @@ public:
     // Records a copy of *vRoom on this side only. A null pointer is ignored.
     void addOffice(Office* vRoom);
     // Returns a copy of the list: changing it does not change the secretary.
-    vector<Office> getOffices();
+    std::vector<Office> getOffices();
     // "<role>: " followed by each linked room number and a space, in link
     // order.
-    string getOfficesToString();
+    std::string getOfficesToString();
 };
 
 // Completes Office for anyone who includes only this header; see Office.h.

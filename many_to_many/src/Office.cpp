@@ -1,13 +1,18 @@
 #include "Office.h"
 
+#include <cstddef>
 #include <sstream>
 
 #include "Secretary.h"
 
+using namespace std;
+
 Office::Office(int vRoom) : room(vRoom) {
 }
 
-// Defined here, where Secretary is complete, so the list can be destroyed.
+// Declared, even as defaulted, the destructor keeps the compiler from
+// declaring a move constructor and a move assignment: an Office is copied
+// wherever it could have been moved, and so is every copy in its list.
 Office::~Office() = default;
 
 int Office::getRoom() {

@@ -1,8 +1,11 @@
 #include "Secretary.h"
 
+#include <cstddef>
 #include <sstream>
 
 #include "Office.h"
+
+using namespace std;
 
 // role() fills the whole array with NULs, so the text stays terminated
 // whatever length is copied below.
@@ -20,7 +23,9 @@ Secretary::Secretary(const char* vRole) : role() {
     }
 }
 
-// Defined here, where Office is complete, so the list can be destroyed.
+// Declared, even as defaulted, the destructor keeps the compiler from
+// declaring a move constructor and a move assignment: a Secretary is copied
+// wherever it could have been moved, and so is every copy in its list.
 Secretary::~Secretary() = default;
 
 char* Secretary::getRole() {

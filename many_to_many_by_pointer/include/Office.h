@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-using namespace std;
-
 // Only pointers to Secretary are held here, so a declaration is enough.
 class Secretary;
 
@@ -15,7 +13,7 @@ class Secretary;
 class Office {
 private:
     int room;
-    vector<Secretary*> secretaryList;
+    std::vector<Secretary*> secretaryList;
 
 public:
     explicit Office(int vRoom);
@@ -26,9 +24,11 @@ public:
     // Unlinks this office from every secretary, so that none of them is left
     // pointing at it.
     ~Office();
-    int getRoom();
+    int getRoom() const;
     // Records vSecretary, then has the secretary record this office. A null
-    // pointer, or a secretary already linked here, is ignored.
+    // pointer, or a secretary already linked here, is ignored. If either
+    // side's list cannot grow, std::bad_alloc is thrown and neither side has
+    // changed.
     void addSecretary(Secretary* vSecretary);
     // Takes vSecretary out of the list, keeping the order of the rest, then
     // has the secretary take this office out of its list. A null pointer, or
@@ -36,9 +36,9 @@ public:
     void removeSecretary(Secretary* vSecretary);
     // Returns a copy of the list: changing it does not change the office. The
     // pointers in it lead to the secretaries themselves.
-    vector<Secretary*> getSecretaries();
+    std::vector<Secretary*> getSecretaries() const;
     // "<room>: " followed by each linked role and a space, in link order.
-    string getSecretariesToString();
+    std::string getSecretariesToString() const;
 };
 
 // Completes Secretary for anyone who includes only this header, so that the

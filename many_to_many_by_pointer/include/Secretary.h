@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-using namespace std;
-
 // Only pointers to Office are held here, so a declaration is enough.
 class Office;
 
@@ -16,7 +14,7 @@ class Secretary {
 private:
     // The role text, always NUL-terminated: at most 79 characters.
     char role[80];
-    vector<Office*> officeList;
+    std::vector<Office*> officeList;
 
 public:
     // Copies the text at vRole. A text longer than 79 characters is cut to
@@ -30,20 +28,24 @@ public:
     // Unlinks this secretary from every office, so that none of them is left
     // pointing at it.
     ~Secretary();
-    char* getRole();
-    // Records vRoom, then has the office record this secretary. A null
-    // pointer, or an office already linked here, is ignored.
-    void addOffice(Office* vRoom);
-    // Takes vRoom out of the list, keeping the order of the rest, then has
+    // The stored text, read-only: no caller can write into role, so it stays
+    // as the constructor left it, terminated.
+    const char* getRole() const;
+    // Records vOffice, then has the office record this secretary. A null
+    // pointer, or an office already linked here, is ignored. If either
+    // side's list cannot grow, std::bad_alloc is thrown and neither side has
+    // changed.
+    void addOffice(Office* vOffice);
+    // Takes vOffice out of the list, keeping the order of the rest, then has
     // the office take this secretary out of its list. A null pointer, or an
     // office not linked here, is ignored.
-    void removeOffice(Office* vRoom);
+    void removeOffice(Office* vOffice);
     // Returns a copy of the list: changing it does not change the secretary.
     // The pointers in it lead to the offices themselves.
-    vector<Office*> getOffices();
+    std::vector<Office*> getOffices() const;
     // "<role>: " followed by each linked room number and a space, in link
     // order.
-    string getOfficesToString();
+    std::string getOfficesToString() const;
 };
 
 // Completes Office for anyone who includes only this header; see Office.h.

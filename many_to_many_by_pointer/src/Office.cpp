@@ -1,6 +1,7 @@
 #include "Office.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <sstream>
 
 #include "Secretary.h"
@@ -16,7 +17,7 @@ Office::~Office() {
     }
 }
 
-int Office::getRoom() {
+int Office::getRoom() const {
     return room;
 }
 
@@ -27,35 +28,45 @@ void Office::addSecretary(Secretary* vSecretary) {
     // A link already recorded is left as it is. This also ends the call
     // back from vSecretary->addOffice(this) below, which finds the secretary
     // already in the list.
-    if (find(secretaryList.begin(), secretaryList.end(), vSecretary) != secretaryList.end()) {
+    if (std::find(secretaryList.begin(), secretaryList.end(), vSecretary) != secretaryList.end()) {
         return;
     }
+    // If this push_back throws, nothing has changed on either side.
     secretaryList.push_back(vSecretary);
-    vSecretary->addOffice(this);
+    // If the secretary's list cannot grow, addOffice throws before it
+    // changes anything: take the secretary out of this list again, so that
+    // neither side is left with half a link, and let the exception go on.
+    try {
+        vSecretary->addOffice(this);
+    } catch (...) {
+        secretaryList.pop_back();
+        throw;
+    }
 }
 
 void Office::removeSecretary(Secretary* vSecretary) {
     // A secretary not in the list is ignored, and so is a null pointer, which
     // the list never holds. This also ends the call back from
     // vSecretary->removeOffice(this) below, which no longer finds it here.
-    vector<Secretary*>::iterator found =
-        find(secretaryList.begin(), secretaryList.end(), vSecretary);
+    std::vector<Secretary*>::iterator found =
+        std::find(secretaryList.begin(), secretaryList.end(), vSecretary);
     if (found == secretaryList.end()) {
         return;
     }
-    // erase moves the later secretaries up, so their order is kept.
+    // erase moves the later secretaries up, so their order is kept. It
+    // allocates nothing, so it cannot fail.
     secretaryList.erase(found);
     vSecretary->removeOffice(this);
 }
 
-vector<Secretary*> Office::getSecretaries() {
+std::vector<Secretary*> Office::getSecretaries() const {
     return secretaryList;
 }
 
-string Office::getSecretariesToString() {
-    stringstream ss;
+std::string Office::getSecretariesToString() const {
+    std::ostringstream ss;
     ss << room << ": ";
-    for (size_t i = 0; i < secretaryList.size(); i++) {
+    for (std::size_t i = 0; i < secretaryList.size(); i++) {
         ss << secretaryList[i]->getRole() << " ";
     }
     return ss.str();

@@ -1,6 +1,7 @@
 #include "Secretary.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <sstream>
 
 #include "Office.h"
@@ -14,7 +15,7 @@ Secretary::Secretary(const char* vRole) : role() {
     }
     // Copy up to the terminator, but never more than 79 characters: the last
     // element of role is kept for the terminator.
-    size_t length = 0;
+    std::size_t length = 0;
     while (length < sizeof(role) - 1 && vRole[length] != '\0') {
         role[length] = vRole[length];
         length++;
@@ -29,45 +30,55 @@ Secretary::~Secretary() {
     }
 }
 
-char* Secretary::getRole() {
+const char* Secretary::getRole() const {
     return role;
 }
 
-void Secretary::addOffice(Office* vRoom) {
-    if (vRoom == nullptr) {
+void Secretary::addOffice(Office* vOffice) {
+    if (vOffice == nullptr) {
         return;
     }
     // A link already recorded is left as it is. This also ends the call
-    // back from vRoom->addSecretary(this) below, which finds the office
+    // back from vOffice->addSecretary(this) below, which finds the office
     // already in the list.
-    if (find(officeList.begin(), officeList.end(), vRoom) != officeList.end()) {
+    if (std::find(officeList.begin(), officeList.end(), vOffice) != officeList.end()) {
         return;
     }
-    officeList.push_back(vRoom);
-    vRoom->addSecretary(this);
+    // If this push_back throws, nothing has changed on either side.
+    officeList.push_back(vOffice);
+    // If the office's list cannot grow, addSecretary throws before it
+    // changes anything: take the office out of this list again, so that
+    // neither side is left with half a link, and let the exception go on.
+    try {
+        vOffice->addSecretary(this);
+    } catch (...) {
+        officeList.pop_back();
+        throw;
+    }
 }
 
-void Secretary::removeOffice(Office* vRoom) {
+void Secretary::removeOffice(Office* vOffice) {
     // An office not in the list is ignored, and so is a null pointer, which
     // the list never holds. This also ends the call back from
-    // vRoom->removeSecretary(this) below, which no longer finds it here.
-    vector<Office*>::iterator found = find(officeList.begin(), officeList.end(), vRoom);
+    // vOffice->removeSecretary(this) below, which no longer finds it here.
+    std::vector<Office*>::iterator found = std::find(officeList.begin(), officeList.end(), vOffice);
     if (found == officeList.end()) {
         return;
     }
-    // erase moves the later offices up, so their order is kept.
+    // erase moves the later offices up, so their order is kept. It
+    // allocates nothing, so it cannot fail.
     officeList.erase(found);
-    vRoom->removeSecretary(this);
+    vOffice->removeSecretary(this);
 }
 
-vector<Office*> Secretary::getOffices() {
+std::vector<Office*> Secretary::getOffices() const {
     return officeList;
 }
 
-string Secretary::getOfficesToString() {
-    stringstream ss;
+std::string Secretary::getOfficesToString() const {
+    std::ostringstream ss;
     ss << role << ": ";
-    for (size_t i = 0; i < officeList.size(); i++) {
+    for (std::size_t i = 0; i < officeList.size(); i++) {
         ss << officeList[i]->getRoom() << " ";
     }
     return ss.str();

@@ -6,8 +6,8 @@ class Office;
 
 // A secretary with a role text and a link to at most one office. The link is
 // a plain pointer: the secretary does not own the office. Both sides are kept
-// in step: a secretary points at an office exactly when it points back at
-// her.
+// in step: a secretary points at an office exactly when the office points
+// back at the secretary.
 class Secretary {
 private:
     // The role text, always NUL-terminated: at most 79 characters.
@@ -26,16 +26,19 @@ public:
     // Unlinks the office, so that it does not point at a secretary who has
     // ended.
     ~Secretary();
-    char* getRole();
-    // Links this secretary and vRoom on both sides. The secretary's earlier
-    // office, and vRoom's earlier secretary, are unlinked first. A null
-    // pointer, or the office already linked, changes nothing.
-    void addOffice(Office* vRoom);
-    // Unlinks this secretary and her office on both sides. Without an office
+    // The stored text, read-only: no caller can write into role, so it stays
+    // as the constructor left it, terminated.
+    const char* getRole() const;
+    // Links this secretary and vOffice on both sides. The secretary's earlier
+    // office, and vOffice's earlier secretary, are unlinked first. A null
+    // pointer, or the office already linked, changes nothing. It only sets
+    // pointers and allocates nothing, so it cannot fail half way.
+    void addOffice(Office* vOffice);
+    // Unlinks this secretary and its office on both sides. Without an office
     // it does nothing.
     void removeOffice();
     // The linked office, or null if none is linked.
-    Office* getOffice();
+    Office* getOffice() const;
 };
 
 #endif

@@ -20,23 +20,23 @@ Secretary::Secretary(const char* vRole) : role(), office(nullptr) {
     }
 }
 
-// The secretary does not own her office, so she only unlinks it.
+// The secretary does not own its office, so it only unlinks it.
 Secretary::~Secretary() {
     removeOffice();
 }
 
-char* Secretary::getRole() {
+const char* Secretary::getRole() const {
     return role;
 }
 
-void Secretary::addOffice(Office* vRoom) {
+void Secretary::addOffice(Office* vOffice) {
     // A null pointer changes nothing, and neither does the office linked
     // already: that is where its call back, made below, ends.
-    if (vRoom == nullptr || vRoom == office) {
+    if (vOffice == nullptr || vOffice == office) {
         return;
     }
     removeOffice();
-    office = vRoom;
+    office = vOffice;
     // The office leaves its earlier secretary, points at this one, and calls
     // back addOffice, which finds it linked already.
     office->addSecretary(this);
@@ -53,6 +53,6 @@ void Secretary::removeOffice() {
     old->removeSecretary();
 }
 
-Office* Secretary::getOffice() {
+Office* Secretary::getOffice() const {
     return office;
 }
