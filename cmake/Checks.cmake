@@ -8,8 +8,8 @@ if(OFFICE_ANALYZE)
   find_program(CLANG_TIDY_COMMAND NAMES clang-tidy clang-tidy-14 REQUIRED)
   find_program(CPPCHECK_COMMAND cppcheck REQUIRED)
   # clang-tidy reads .clang-tidy, which turns every finding into an error.
-  # cppcheck's functionConst asks for const member functions, which the
-  # examples leave out on purpose: none of their member functions is const.
+  # cppcheck's functionConst asks for const member functions, which
+  # composition, one_to_one and many_to_many leave out on purpose.
   set_target_properties(${office_example_targets} PROPERTIES
     CXX_CLANG_TIDY "${CLANG_TIDY_COMMAND}"
     CXX_CPPCHECK "${CPPCHECK_COMMAND};--enable=warning,style,performance,portability;--inconclusive;--error-exitcode=1;--suppress=functionConst;--std=c++11;--quiet")

@@ -8,6 +8,7 @@
 #         [-DCXX=<compiler>] [-DSTANDARD=<n>] [-DCXX_FLAGS=<flags>]
 #         [-DLINKER_FLAGS=<flags>] [-DSANITIZER_FLAGS=<flags>]
 #         [-DWARNINGS_AS_ERRORS=ON|OFF] [-DEXECUTABLE_SUFFIX=<suffix>]
+#         [-DVALGRIND=<command>]
 #         -P build_example.cmake
 #
 # Without an exercise, the program must print exactly what EXPECTED holds.
@@ -16,6 +17,8 @@
 #   output      the program prints exactly the answer, and exits 0;
 #   finding     built with SANITIZER_FLAGS, the program fails, and its
 #               standard error names the answer;
+#   leak        run under VALGRIND, its words separated by "|", the program
+#               fails, and valgrind's report names the answer;
 #   no-compile  the copy configures, but does not build, and the build's
 #               messages match the exercise's diagnostic.
 #
@@ -175,7 +178,14 @@ run_step("building ${program}" ${CMAKE_COMMAND} --build "${binary}")
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 set(run ${emulator} "${binary}/${program}${EXECUTABLE_SUFFIX}")
-if(kind STREQUAL "finding")
+if(kind STREQUAL "leak")
+  if(NOT VALGRIND)
+    message(FATAL_ERROR "${where} is checked under valgrind, and VALGRIND is not set")
+  endif()
+  string(REPLACE "|" ";" valgrind "${VALGRIND}")
+  set(run ${valgrind} ${run})
+endif()
+if(kind STREQUAL "finding" OR kind STREQUAL "leak")
   string(STRIP "${answer}" finding)
   execute_process(COMMAND ${run}
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)

@@ -302,9 +302,9 @@ private:
 
     void openExercise(const std::string& kind, int line) {
         closeExercise();
-        if (kind != "output" && kind != "finding" && kind != "no-compile") {
+        if (kind != "output" && kind != "finding" && kind != "leak" && kind != "no-compile") {
             error(line, "unknown exercise kind \"" + kind +
-                            "\"; it is one of output, finding and no-compile");
+                            "\"; it is one of output, finding, leak and no-compile");
         }
         open = true;
         exercise = Exercise();
@@ -327,7 +327,8 @@ private:
         if (exercise.edits.empty()) {
             error(exercise.line, "the exercise has no edit (no \"replace: PATH\" comment)");
         }
-        if ((exercise.kind == "output" || exercise.kind == "finding") && !hasAnswer) {
+        if ((exercise.kind == "output" || exercise.kind == "finding" || exercise.kind == "leak") &&
+            !hasAnswer) {
             error(exercise.line, "the " + exercise.kind + " exercise has no \"answer\" block");
         }
         if (exercise.kind == "no-compile" && !hasDiagnostic) {
@@ -371,11 +372,14 @@ private:
         hasAnswer = true;
         std::string contents;
         blockAfter(node, "answer", line, contents);
-        exercise.answer = exercise.kind == "finding" ? trim(contents) : contents;
+        // A finding or a leak is a text to look for in the report: its spaces
+        // and line ends do not count.
+        exercise.answer =
+            exercise.kind == "finding" || exercise.kind == "leak" ? trim(contents) : contents;
     }
 
     void diagnostic(const std::string& regex, int line) {
-        if (exercise.kind == "output" || exercise.kind == "finding") {
+        if (exercise.kind == "output" || exercise.kind == "finding" || exercise.kind == "leak") {
             error(line, "the " + exercise.kind + " exercise takes an answer, not a diagnostic");
         } else if (hasDiagnostic) {
             error(line,

@@ -37,7 +37,7 @@ struct Edit {
 };
 
 struct Exercise {
-    std::string kind;  // "output", "finding" or "no-compile"
+    std::string kind;  // "output", "finding", "leak" or "no-compile"
     std::string heading;
     int line = 0;  // of its "exercise:" comment
     std::vector<Edit> edits;

@@ -221,6 +221,14 @@ const Case kExerciseCases[] = {
      "  edit \"include/Office.h\" \"int a;\\n\" -> \"int b;\\n\"\n"
      "  edit \"src/Secretary.cpp\" \"c();\\n\" -> \"\"\n"
      "  answer \"heap-use-after-free\" diagnostic \"\"\n"},
+    {"LeakExercise",
+     "### Hold both\n\n<!-- exercise: leak -->\n<!-- replace: include/Office.h -->\n"
+     "```cpp\nint a;\n```\n<!-- with -->\n```cpp\nint b;\n```\n"
+     "<!-- answer -->\n```text\n definitely lost\n\n```\n",
+     kExercises,
+     "exercise leak \"Hold both\" line 3\n"
+     "  edit \"include/Office.h\" \"int a;\\n\" -> \"int b;\\n\"\n"
+     "  answer \"definitely lost\" diagnostic \"\"\n"},
     {"NoCompileExercise",
      "## Copy it\n\n<!-- exercise: no-compile -->\n<!-- replace: main.cpp -->\n```\nx\n```\n"
      "<!-- with -->\n```\ny\n```\n<!-- diagnostic:  error: .*'role' is private  -->\n",
@@ -281,6 +289,8 @@ const Case kErrorCases[] = {
      "error line 1: the output exercise has no \"answer\" block\n"},
     {"FindingWithoutAnswer", "<!-- exercise: finding -->\n" + kEdit, 0,
      "error line 1: the finding exercise has no \"answer\" block\n"},
+    {"LeakWithoutAnswer", "<!-- exercise: leak -->\n" + kEdit, 0,
+     "error line 1: the leak exercise has no \"answer\" block\n"},
     {"OutputWithDiagnostic",
      "<!-- exercise: output -->\n" + kEdit +
          "<!-- answer -->\n```\na\n```\n<!-- diagnostic: e -->\n",
@@ -316,8 +326,8 @@ const Case kErrorCases[] = {
      "error line 9: the \"answer\" comment is outside any exercise\n"
      "error line 13: the \"diagnostic\" comment is outside any exercise\n"},
     {"UnknownKind", "<!-- exercise: crash -->\n" + kEdit, 0,
-     "error line 1: unknown exercise kind \"crash\"; it is one of output, finding and "
-     "no-compile\n"},
+     "error line 1: unknown exercise kind \"crash\"; it is one of output, finding, leak "
+     "and no-compile\n"},
     {"EmptyRegex", "<!-- exercise: no-compile -->\n" + kEdit + "<!-- diagnostic:   -->\n", 0,
      "error line 10: \"diagnostic:\" gives no regular expression\n"},
     {"ErrorsInLineOrder",

@@ -1,0 +1,31 @@
+#ifndef ONE_TO_ONE_BY_WEAK_PTR_OFFICE_H
+#define ONE_TO_ONE_BY_WEAK_PTR_OFFICE_H
+
+#include <memory>
+
+// Only smart pointers to Secretary are used here, so a declaration is enough.
+class Secretary;
+
+// An office with a room number and a link to at most one secretary. The link
+// is a weak_ptr: it does not own the secretary, so linking adds no owner, and
+// once the secretary has ended the link reads as none instead of dangling.
+// The office declares no destructor, copy or move (the rule of zero): a copy
+// links to the same secretary, who still links to the original only.
+class Office {
+public:
+    // Starts with no secretary linked.
+    explicit Office(int vRoom);
+    int getRoom() const;
+    // The linked secretary, or null when none is linked or it has ended. The
+    // result is an owner too: the secretary lives at least as long as it.
+    std::shared_ptr<Secretary> getSecretary() const;
+    // Links this office to vSecretary, on this side only, replacing any
+    // earlier link. A null pointer is ignored.
+    void addSecretary(const std::shared_ptr<Secretary>& vSecretary);
+
+private:
+    int room;
+    std::weak_ptr<Secretary> secretary;
+};
+
+#endif
