@@ -35,6 +35,9 @@ DELETES = [
     ("operator delete[](void*, unsigned long)", True),
 ]
 
+# A main that runs longer than this many lines is taken to loop for ever.
+MAX_STEPS = 5000
+
 # The standard's smart pointers: their pretty-printers give the stored
 # pointer as their one child.
 SMART_POINTERS = ("std::unique_ptr<", "std::shared_ptr<", "std::weak_ptr<")
@@ -198,6 +201,9 @@ class Step:
                 return value["_M_dataplus"]["_M_p"].string(length=length)
             if name.startswith("std::"):
                 printer = gdb.default_visualizer(value)
+                if printer is None and name.startswith("std::vector<"):
+                    raise gdb.GdbError("record-objects: libstdc++'s pretty-printers are not "
+                                       "loaded, so a std::vector cannot be read")
                 if printer is not None and hasattr(printer, "children"):
                     return [self.value(child) for _, child in printer.children()]
             return {"object": self.visit(value)}
@@ -320,6 +326,9 @@ class Recorder:
             self.record(main_frame, line, source_lines[line - 1].strip(), next_line)
             if left_main:
                 break
+            if len(self.steps) >= MAX_STEPS:
+                raise gdb.GdbError("record-objects: main ran %d lines without returning"
+                                   % MAX_STEPS)
         with open(output, "w", encoding="utf-8") as out:
             json.dump({"example": self.name, "steps": self.steps}, out, indent=1)
             out.write("\n")
