@@ -113,6 +113,7 @@ class Step:
         self.recorder = recorder
         self.live_ranges = live_ranges
         self.objects = {}  # id -> object, in the order they were reached
+        self.pending = []  # (value, fields) of the objects whose fields are not read yet
 
     def on_stack(self, address):
         low, high = self.recorder.stack
@@ -217,8 +218,15 @@ class Step:
         if object_id not in self.objects:
             entry = {"id": object_id, "type": name, "fields": {}}
             self.objects[object_id] = entry
-            self.fields(value, entry["fields"])
+            self.pending.append((value, entry["fields"]))
         return object_id
+
+    def reach_all(self):
+        """Reads the fields of each object reached, nearest to main first, so
+        that the objects that main's locals lead to come first."""
+        while self.pending:
+            value, fields = self.pending.pop(0)
+            self.fields(value, fields)
 
     def fields(self, value, into):
         for field in value.type.strip_typedefs().fields():
@@ -293,6 +301,7 @@ class Recorder:
         locals_json = {}
         for _, name, value in local_values:
             locals_json[name] = step.value(value)
+        step.reach_all()
         self.retire_ended_locals(set(step.objects))
         self.steps.append({"line": line, "source": source, "locals": locals_json,
                            "objects": list(step.objects.values())})

@@ -254,6 +254,7 @@ class Picture:
                 lines.append("    " + self.object_node(object_id, title))
                 continue
             node = self.node("local-" + name)
+            self.budget = DRAWN_INSIDE
             rows = self.rows_of_value(node, name, value, 0)
             lines.append('    %s [id=%s, label=<<TABLE BORDER="1" CELLBORDER="0" '
                          'CELLSPACING="0" CELLPADDING="3" COLOR="#4a5d7a">%s</TABLE>>];'
