@@ -115,16 +115,17 @@ class Step:
         self.objects = {}  # id -> object, in the order they were reached
         self.pending = []  # (value, fields) of the objects whose fields are not read yet
 
-    def on_stack(self, address):
-        low, high = self.recorder.stack
-        return low <= address < high
+    def in_main_frame(self, address):
+        """Whether an address is on the stack, below the top of main's frame:
+        there, not above it, where main's arguments are."""
+        return self.recorder.stack[0] <= address < self.recorder.frame_top
 
     def ended(self, address, size):
         if self.recorder.freed.holds(address, size) or address in self.recorder.ended:
             return True
-        # An address on the stack that no local of main now covers belongs
-        # to a local whose scope has ended.
-        if self.on_stack(address):
+        # An address in main's stack frame that no local of main now covers
+        # belongs to a local whose scope has ended.
+        if self.in_main_frame(address):
             return not any(start <= address and address + size <= end
                            for start, end in self.live_ranges)
         return False
@@ -229,6 +230,9 @@ class Step:
             self.fields(value, fields)
 
     def fields(self, value, into):
+        if value.type.strip_typedefs().code not in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_UNION):
+            into["value"] = self.value(value)  # what a pointer to a number points at
+            return
         for field in value.type.strip_typedefs().fields():
             if field.artificial or not hasattr(field, "bitpos"):
                 continue  # the pointer to the virtual table, a static member
@@ -249,6 +253,7 @@ class Recorder:
         self.steps = []
         self.exited = False
         self.stack = (0, 0)
+        self.frame_top = 0
 
     def id_of(self, address, name, live=False):
         """The id of the object of this type at this address. A live object
@@ -324,6 +329,12 @@ class Recorder:
             except (gdb.error, RuntimeError):
                 pass  # a form that this program's library does not have
         self.stack = stack_range(gdb.selected_inferior().pid)
+        main_frame = gdb.selected_frame()
+        # The caller's stack pointer is the top of main's frame.
+        gdb.execute("set backtrace past-main on")
+        caller = gdb.selected_frame().older()
+        self.frame_top = int(caller.read_register("sp")) if caller is not None else self.stack[1]
+        gdb.execute("set backtrace past-main off")
         main_frame = gdb.selected_frame()
         symtab = main_frame.find_sal().symtab
         with open(symtab.fullname(), encoding="utf-8") as source_file:

@@ -1,8 +1,9 @@
-// The standard's smart pointers, held the ways an example may hold them:
-// a block that owns its desks through unique_ptr and hands one to another
-// block; a room and a person owned by main through shared_ptr, linked to
-// each other by weak_ptr; and a vector of more objects than a picture
-// draws. The objects tests record it and check what is seen at each line.
+// What the objects recorder must see, each held the way an example may hold
+// it: a block that owns its desks through unique_ptr and hands one to
+// another block; a room and a person owned by main through shared_ptr,
+// linked to each other by weak_ptr; a pointer to a local whose scope has
+// ended; and a vector of more objects than a picture draws. The objects
+// tests record it and check what is seen at each line.
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,6 +47,13 @@ int main() {
     std::shared_ptr<Person> second = person;
     person.reset();
     second.reset();
+
+    Desk* spare = nullptr;
+    {
+        Desk inner{5};
+        spare = &inner;
+        spare->number = 6;
+    }
 
     std::vector<Desk> desks(14, Desk{7});
     Desk& chosen = desks[3];
