@@ -2,7 +2,8 @@
 """Checks a recording of main's objects against the facts kept for it.
 
     check.py facts <facts.json> <recording.json>
-    check.py readme <facts.json> <recording.json> <README.md> <render.py> [<name>=<recording.json>]...
+    check.py readme <facts.json> <recording.json> <README.md> <render.py>
+                    [<name>=<recording.json>]...
 
 facts   every fact of the facts file holds at its line, and every rule holds
         at every step.

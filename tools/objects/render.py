@@ -402,8 +402,8 @@ show(named ? Number(named[1]) - 1 : 0);
 
 def html_page(recording, source_path, dot_command):
     types = ended_types(recording)
-    source = "".join('<span data-line="%d"><i>%d</i>%s</span>'
-                     % (number, number, html.escape(text)) for number, text in main_lines(source_path))
+    source = "".join('<span data-line="%d"><i>%d</i>%s</span>' % (number, number, html.escape(text))
+                     for number, text in main_lines(source_path))
     steps = []
     for number, step in enumerate(recording["steps"], start=1):
         svg = svg_of(Picture(State(step), number, types).dot(), dot_command)
