@@ -145,7 +145,7 @@ def text_step(recording, number):
 
 
 def text_recording(recording):
-    parts = ["%s: the objects of main after each of its %d steps\n"
+    parts = ["%s: the objects of main after each line that ran, in %d steps\n"
              % (recording["example"], len(recording["steps"]))]
     for number in range(1, len(recording["steps"]) + 1):
         parts.append(text_step(recording, number))
