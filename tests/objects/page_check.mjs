@@ -1,0 +1,167 @@
+// Opens a page of main's objects in Chromium and steps through it.
+//
+//   node page_check.mjs <chromium> <recording.json> <page.html>
+//
+// Fails, saying where, unless: the page loads and steps through every step,
+// forward with the right arrow key and the Next button, back with the left
+// arrow key, without an error on the console or a failed script; each step
+// shows one picture, its line marked in the source; the picture draws every
+// object of the step, or counts it among those not drawn; each dangling
+// pointer is a red arrow to a crossed-out box of the object that has ended.
+
+import { readFileSync } from "node:fs";
+import { pathToFileURL } from "node:url";
+
+import puppeteer from "puppeteer";
+
+const [chromium, recordingFile, pageFile] = process.argv.slice(2);
+if (pageFile === undefined) {
+  console.error("usage: page_check.mjs <chromium> <recording.json> <page.html>");
+  process.exit(2);
+}
+const recording = JSON.parse(readFileSync(recordingFile, "utf8"));
+
+// Chromium refuses to start as root without --no-sandbox, which turns off its
+// protection, so it is passed only then.
+const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+if (process.getuid?.() === 0) {
+  args.push("--no-sandbox");
+}
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+const failures = [];
+try {
+  const page = await browser.newPage();
+  page.on("console", (message) => {
+    if (message.type() === "error" || message.type() === "warning") {
+      failures.push(`the console says (${message.type()}): ${message.text()}`);
+    }
+  });
+  page.on("pageerror", (error) => failures.push(`a script failed: ${error.message}`));
+  page.on("requestfailed", (request) => failures.push(`a request failed: ${request.url()}`));
+  await page.goto(pathToFileURL(pageFile).href, { waitUntil: "load" });
+
+  // What the page shows now.
+  const shown = () => page.evaluate(() => {
+    const visible = [...document.querySelectorAll(".step")].filter((step) => !step.hidden);
+    const step = visible[0];
+    const ids = new Set();
+    const ended = new Set();
+    let notDrawn = 0;
+    let danglingEdges = 0;
+    if (step !== undefined) {
+      const prefix = `a_s${step.dataset.step}-`;
+      for (const group of step.querySelectorAll("g[id]")) {
+        if (group.id.startsWith(prefix)) {
+          const id = group.id.slice(prefix.length);
+          const node = group.closest("g.node");
+          if (node !== null && node.classList.contains("ended")) {
+            const struck = [...group.querySelectorAll("text")].some(
+              (text) => text.getAttribute("text-decoration") === "line-through");
+            if (struck) {
+              ended.add(id);
+            }
+          } else {
+            ids.add(id);
+          }
+        }
+      }
+      for (const text of step.querySelectorAll("text")) {
+        const more = /^\+ (\d+) more not drawn$/.exec(text.textContent.trim());
+        if (more !== null) {
+          notDrawn += Number(more[1]);
+        }
+      }
+      for (const edge of step.querySelectorAll("g.edge.dangling path")) {
+        if (edge.getAttribute("stroke") === "#d62728") {
+          danglingEdges++;
+        }
+      }
+    }
+    return {
+      visible: visible.length,
+      number: step === undefined ? 0 : Number(step.dataset.step),
+      marked: [...document.querySelectorAll("#source span.current")].map(
+        (span) => Number(span.dataset.line)),
+      where: document.getElementById("where").textContent,
+      ids: [...ids],
+      ended: [...ended],
+      notDrawn,
+      danglingEdges,
+    };
+  });
+
+  function danglingOf(step) {
+    const found = [];
+    const look = (value) => {
+      if (Array.isArray(value)) {
+        value.forEach(look);
+      } else if (value !== null && typeof value === "object" && value.dangling === true) {
+        found.push(value.pointer);
+      }
+    };
+    Object.values(step.locals).forEach(look);
+    step.objects.forEach((object) => Object.values(object.fields).forEach(look));
+    return found;
+  }
+
+  async function expectStep(index, how) {
+    const step = recording.steps[index];
+    const now = await shown();
+    const where = `step ${index + 1} (after line ${step.line}), reached ${how}`;
+    if (now.visible !== 1 || now.number !== index + 1) {
+      failures.push(`${where}: the page shows ${now.visible} pictures, step ${now.number}`);
+      return;
+    }
+    if (now.marked.length !== 1 || now.marked[0] !== step.line) {
+      failures.push(`${where}: the source marks lines ${JSON.stringify(now.marked)}`);
+    }
+    if (!now.where.includes(`Step ${index + 1} of ${recording.steps.length}`)) {
+      failures.push(`${where}: the page says "${now.where}"`);
+    }
+    const expected = step.objects.map((object) => object.id);
+    const strange = now.ids.filter((id) => !expected.includes(id));
+    const counted = expected.length - now.ids.length;
+    if (strange.length > 0 || counted !== now.notDrawn) {
+      failures.push(`${where}: the picture draws ${JSON.stringify(now.ids)} and counts ` +
+        `${now.notDrawn} more, of the objects ${JSON.stringify(expected)}`);
+    }
+    const dangling = danglingOf(step);
+    const missing = [...new Set(dangling)].filter((id) => !now.ended.includes(id));
+    if (missing.length > 0 || now.danglingEdges !== dangling.length) {
+      failures.push(`${where}: ${dangling.length} pointers dangle, to ` +
+        `${JSON.stringify(dangling)}; the picture has ${now.danglingEdges} red arrows and ` +
+        `crosses out ${JSON.stringify(now.ended)}`);
+    }
+  }
+
+  const count = recording.steps.length;
+  await expectStep(0, "on loading");
+  for (let index = 1; index < count; index++) {
+    if (index % 2 === 1) {
+      await page.keyboard.press("ArrowRight");
+      await expectStep(index, "with the right arrow key");
+    } else {
+      await page.click("#next");
+      await expectStep(index, "with the Next button");
+    }
+  }
+  await page.keyboard.press("ArrowRight");
+  await expectStep(count - 1, "with the right arrow key at the last step");
+  for (let index = count - 2; index >= 0; index--) {
+    await page.keyboard.press("ArrowLeft");
+    await expectStep(index, "with the left arrow key");
+  }
+  await page.click("#last");
+  await expectStep(count - 1, "with the last-step button");
+} finally {
+  await browser.close();
+}
+
+if (failures.length > 0) {
+  for (const failure of failures) {
+    console.log(`FAIL: ${pageFile}: ${failure}`);
+  }
+  process.exit(1);
+}
+console.log(`${recording.example}: ${recording.steps.length} steps shown`);
