@@ -365,6 +365,17 @@ bool hasCodeBlock(const markdown::Document& document, const std::string& content
     return false;
 }
 
+// How many code blocks hold the answer, with or without a last line end.
+std::size_t answerBlocks(const markdown::Document& document, const std::string& answer) {
+    std::size_t count = 0;
+    for (const markdown::CodeBlock& block : document.codeBlocks) {
+        if (block.contents == answer || block.contents == answer + "\n") {
+            ++count;
+        }
+    }
+    return count;
+}
+
 bool hasHeading(const markdown::Document& document, const std::string& text) {
     for (const markdown::Heading& heading : document.headings) {
         if (heading.text == text) {
@@ -494,6 +505,16 @@ int handout(const std::string& path, const std::string& outDir) {
         if (!answered) {
             std::cerr << answersPath << ": the answer to \"" << exercise.heading
                       << "\" is not there\n";
+            passed = false;
+        }
+        // The answer's block may stand in the questions too, as an output
+        // shown before the exercise, but one fewer time than in the README.
+        const bool answerLeftIn =
+            exercise.kind != "no-compile" &&
+            answerBlocks(shownQuestions, exercise.answer) >= answerBlocks(document, exercise.answer);
+        if (answerLeftIn) {
+            std::cerr << questionsPath << ": the answer to \"" << exercise.heading
+                      << "\" is left in\n";
             passed = false;
         }
     }
