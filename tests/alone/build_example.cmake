@@ -10,7 +10,8 @@
 #         [-DWARNINGS_AS_ERRORS=ON|OFF] [-DEXECUTABLE_SUFFIX=<suffix>]
 #         -P build_example.cmake
 #
-# Without an exercise, the program must print exactly what EXPECTED holds.
+# Without an exercise, the program must print exactly what EXPECTED holds,
+# and each source must have been compiled as STANDARD, if given.
 # With exercise <n> of README, as READER reads it, its edits are made to the
 # copy first, and its kind says what must happen:
 #   output      the program prints exactly the answer, and exits 0;
@@ -130,7 +131,8 @@ endforeach()
 if(WARNINGS_AS_ERRORS)
   string(APPEND CXX_FLAGS " -Werror")
 endif()
-set(configure ${CMAKE_COMMAND} -S "${source}" -B "${binary}" -DCMAKE_BUILD_TYPE=Debug)
+set(configure ${CMAKE_COMMAND} -S "${source}" -B "${binary}" -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 foreach(setting
     GENERATOR|-G
     MAKE_PROGRAM|-DCMAKE_MAKE_PROGRAM=
@@ -172,6 +174,22 @@ if(kind STREQUAL "no-compile")
   return()
 endif()
 run_step("building ${program}" ${CMAKE_COMMAND} --build "${binary}")
+
+# Each source compiled as the standard asked for: the compile commands name
+# it, in the spelling of the compiler at hand (C++20 is c++2a to older ones).
+if(DEFINED STANDARD AND NOT STANDARD STREQUAL "")
+  set(spellings 11 0x 14 1y 17 1z 20 2a 23 2b)
+  list(FIND spellings ${STANDARD} at)
+  math(EXPR at "${at} + 1")
+  list(GET spellings ${at} other)
+  file(READ "${binary}/compile_commands.json" commands)
+  string(REGEX MATCHALL "-std=[^ \"]*" used "${commands}")
+  list(REMOVE_DUPLICATES used)
+  if(used STREQUAL "" OR NOT used MATCHES "^-std=(c|gnu)\\+\\+(${STANDARD}|${other})$")
+    message(FATAL_ERROR "${program} was asked for C++${STANDARD}, but compiled with "
+                        "'${used}'")
+  endif()
+endif()
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 set(run ${emulator} "${binary}/${program}${EXECUTABLE_SUFFIX}")
