@@ -126,11 +126,6 @@ foreach(file IN LISTS copied)
   endif()
 endforeach()
 
-# Warnings as errors by flag, as the CMake variable for it is newer than the
-# oldest CMake an example folder asks for.
-if(WARNINGS_AS_ERRORS)
-  string(APPEND CXX_FLAGS " -Werror")
-endif()
 set(configure ${CMAKE_COMMAND} -S "${source}" -B "${binary}" -DCMAKE_BUILD_TYPE=Debug
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 foreach(setting
@@ -140,7 +135,8 @@ foreach(setting
     CXX|-DCMAKE_CXX_COMPILER=
     STANDARD|-DCMAKE_CXX_STANDARD=
     CXX_FLAGS|-DCMAKE_CXX_FLAGS=
-    LINKER_FLAGS|-DCMAKE_EXE_LINKER_FLAGS=)
+    LINKER_FLAGS|-DCMAKE_EXE_LINKER_FLAGS=
+    WARNINGS_AS_ERRORS|-DCMAKE_COMPILE_WARNING_AS_ERROR=)
   string(REPLACE "|" ";" setting "${setting}")
   list(GET setting 0 name)
   list(GET setting 1 option)
