@@ -177,6 +177,6 @@ INSTANTIATE_TEST_SUITE_P(Blocks, AggregationDetails, ::testing::ValuesIn(kCases)
                          ::testing::PrintToStringParamName());
 
 using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>>;
-INSTANTIATE_TYPED_TEST_SUITE_P(Aggregation, OneArgumentConstructor, Constructors);
+INSTANTIATE_TYPED_TEST_SUITE_P(Aggregation, OneArgumentConstructor, Constructors, ByPlaceInTheList);
 
 }  // namespace

@@ -13,6 +13,6 @@ namespace {
 
 using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
                                       explicit_cases::MadeFrom<OfficeBlock, int>>;
-INSTANTIATE_TYPED_TEST_SUITE_P(Composition, OneArgumentConstructor, Constructors);
+INSTANTIATE_TYPED_TEST_SUITE_P(Composition, OneArgumentConstructor, Constructors, ByPlaceInTheList);
 
 }  // namespace

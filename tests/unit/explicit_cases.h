@@ -3,7 +3,8 @@
 // classes:
 //
 //   using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>>;
-//   INSTANTIATE_TYPED_TEST_SUITE_P(Example, OneArgumentConstructor, Constructors);
+//   INSTANTIATE_TYPED_TEST_SUITE_P(Example, OneArgumentConstructor, Constructors,
+//                                  ByPlaceInTheList);
 //
 // (A list of several types is named first: a macro's arguments are split at
 // every comma outside parentheses.)
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+
+#include "type_names.h"
 
 namespace explicit_cases {
 

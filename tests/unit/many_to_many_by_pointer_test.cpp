@@ -465,8 +465,9 @@ struct ManyToManyByPointerSecretaries {
 
 using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
                                       explicit_cases::MadeFrom<Secretary, const char*>>;
-INSTANTIATE_TYPED_TEST_SUITE_P(ManyToManyByPointer, OneArgumentConstructor, Constructors);
+INSTANTIATE_TYPED_TEST_SUITE_P(ManyToManyByPointer, OneArgumentConstructor, Constructors,
+                               ByPlaceInTheList);
 INSTANTIATE_TYPED_TEST_SUITE_P(ManyToManyByPointer, SecretaryRole,
-                               ::testing::Types<ManyToManyByPointerSecretaries>);
+                               ::testing::Types<ManyToManyByPointerSecretaries>, ByPlaceInTheList);
 
 }  // namespace

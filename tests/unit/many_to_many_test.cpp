@@ -237,7 +237,8 @@ struct ManyToManySecretaries {
 
 using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
                                       explicit_cases::MadeFrom<Secretary, const char*>>;
-INSTANTIATE_TYPED_TEST_SUITE_P(ManyToMany, OneArgumentConstructor, Constructors);
-INSTANTIATE_TYPED_TEST_SUITE_P(ManyToMany, SecretaryRole, ::testing::Types<ManyToManySecretaries>);
+INSTANTIATE_TYPED_TEST_SUITE_P(ManyToMany, OneArgumentConstructor, Constructors, ByPlaceInTheList);
+INSTANTIATE_TYPED_TEST_SUITE_P(ManyToMany, SecretaryRole, ::testing::Types<ManyToManySecretaries>,
+                               ByPlaceInTheList);
 
 }  // namespace

@@ -258,8 +258,9 @@ struct OneToOneInStepSecretaries {
 
 using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
                                       explicit_cases::MadeFrom<Secretary, const char*>>;
-INSTANTIATE_TYPED_TEST_SUITE_P(OneToOneInStep, OneArgumentConstructor, Constructors);
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOneInStep, OneArgumentConstructor, Constructors,
+                               ByPlaceInTheList);
 INSTANTIATE_TYPED_TEST_SUITE_P(OneToOneInStep, SecretaryRole,
-                               ::testing::Types<OneToOneInStepSecretaries>);
+                               ::testing::Types<OneToOneInStepSecretaries>, ByPlaceInTheList);
 
 }  // namespace

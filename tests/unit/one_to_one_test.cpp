@@ -102,7 +102,8 @@ struct OneToOneSecretaries {
 
 using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
                                       explicit_cases::MadeFrom<Secretary, const char*>>;
-INSTANTIATE_TYPED_TEST_SUITE_P(OneToOne, OneArgumentConstructor, Constructors);
-INSTANTIATE_TYPED_TEST_SUITE_P(OneToOne, SecretaryRole, ::testing::Types<OneToOneSecretaries>);
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOne, OneArgumentConstructor, Constructors, ByPlaceInTheList);
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOne, SecretaryRole, ::testing::Types<OneToOneSecretaries>,
+                               ByPlaceInTheList);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // once. Each example's test file instantiates them for its own class:
 //
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Example, SecretaryRole,
-//                                  ::testing::Types<ExampleSecretaries>);
+//                                  ::testing::Types<ExampleSecretaries>, ByPlaceInTheList);
 //
 // where ExampleSecretaries names the example's Secretary class as
 // SecretaryType, and links a secretary in its static
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "role_text.h"
+#include "type_names.h"
 
 // Outside any namespace, where the instantiations in the test files' unnamed
 // namespaces find it.
