@@ -1,6 +1,6 @@
 // readme_facts exercise: one exercise of a README, as JSON, for the tests
 // that make it: {"kind", "heading", "edits": [{"file", "before", "after"}],
-// "answer", "diagnostic"}.
+// "answer", "diagnostic"}. readme_facts exercises: how many there are.
 
 #include <cstdio>
 #include <iostream>
@@ -59,6 +59,15 @@ int exercise(const std::string& path, std::size_t n) {
     }
     std::cout << "], \"answer\": " << json(chosen.answer)
               << ", \"diagnostic\": " << json(chosen.diagnostic) << "}\n";
+    return 0;
+}
+
+int exercises(const std::string& path) {
+    markdown::Document document;
+    if (!readReadme(path, document) || !reportErrors(path, document)) {
+        return 1;
+    }
+    std::cout << document.exercises.size() << '\n';
     return 0;
 }
 

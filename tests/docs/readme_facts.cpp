@@ -3,6 +3,7 @@
 //
 //   readme_facts check <file.md> [<expected-output-file>]     check_command.cpp
 //   readme_facts exercise <file.md> <n>                       exercise_command.cpp
+//   readme_facts exercises <file.md>                          exercise_command.cpp
 //   readme_facts handout <file.md> <out-dir>                  handout_command.cpp
 //   readme_facts lines <file.md> <expected-dir> <program>...  lines_command.cpp
 //
@@ -19,6 +20,7 @@ namespace {
 const char* const kUsage =
     "usage: readme_facts check <file.md> [<expected-output-file>]\n"
     "       readme_facts exercise <file.md> <n>\n"
+    "       readme_facts exercises <file.md>\n"
     "       readme_facts handout <file.md> <out-dir>\n"
     "       readme_facts lines <file.md> <expected-dir> <program>...\n";
 
@@ -51,6 +53,9 @@ int run(const std::vector<std::string>& args) {
         }
         return readme::exercise(args[1], n);
     }
+    if (command == "exercises" && args.size() == 2) {
+        return readme::exercises(args[1]);
+    }
     if (command == "handout" && args.size() == 3) {
         return readme::handout(args[1], args[2]);
     }
@@ -58,7 +63,8 @@ int run(const std::vector<std::string>& args) {
         return readme::lines(args[1], args[2],
                              std::vector<std::string>(args.begin() + 3, args.end()));
     }
-    if (command == "check" || command == "exercise" || command == "handout" || command == "lines") {
+    if (command == "check" || command == "exercise" || command == "exercises" ||
+        command == "handout" || command == "lines") {
         return usage("wrong number of arguments for '" + command + "'");
     }
     return usage("unknown command '" + command + "'");

@@ -33,6 +33,7 @@ std::string plural(std::size_t n, const char* one, const char* many);
 
 int check(const std::string& path, const std::string* expectedPath);
 int exercise(const std::string& path, std::size_t n);
+int exercises(const std::string& path);
 int handout(const std::string& path, const std::string& outDir);
 int lines(const std::string& path, const std::string& expectedDir,
           const std::vector<std::string>& programs);

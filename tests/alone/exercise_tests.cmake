@@ -1,0 +1,37 @@
+# Run by ctest as it starts (see CMakeLists.txt here): adds a test
+# <program>.exercise.<n> for each exercise that READER finds in each
+# example's README. The variables are set by the file that includes this
+# one.
+
+foreach(program IN LISTS PROGRAMS)
+  set(readme "${SOURCE_DIR}/${program}/README.md")
+  if(NOT EXISTS "${readme}")
+    continue()  # which the test examples.complete reports
+  endif()
+  if(NOT EXISTS "${READER}")
+    add_test(${program}.exercises_NOT_BUILT ${program}.exercises_NOT_BUILT)
+    set_tests_properties(${program}.exercises_NOT_BUILT PROPERTIES LABELS exercises)
+    continue()
+  endif()
+  execute_process(COMMAND "${READER}" exercises "${readme}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT status STREQUAL "0")
+    add_test(${program}.exercises "${READER}" exercises "${readme}")
+    set_tests_properties(${program}.exercises PROPERTIES LABELS exercises)
+    continue()
+  endif()
+  if(count EQUAL 0)
+    continue()
+  endif()
+  foreach(exercise RANGE 1 ${count})
+    set(name ${program}.exercise.${exercise})
+    add_test(${name} ${BUILD_EXAMPLE}
+      "-DEXAMPLE_DIR=${SOURCE_DIR}/${program}"
+      "-DWORK_DIR=${WORK_DIR}/${name}"
+      "-DREADER=${READER}"
+      "-DREADME=${readme}"
+      "-DEXERCISE=${exercise}"
+      -P "${SCRIPT}")
+    set_tests_properties(${name} PROPERTIES LABELS exercises)
+  endforeach()
+endforeach()
