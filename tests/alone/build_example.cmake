@@ -26,9 +26,11 @@
 # builds nothing.
 #
 # The program is PROGRAM, or else the folder's name, with EXECUTABLE_SUFFIX
-# (".exe" for Windows). A command given in EMULATOR, its words separated by "|", runs it,
-# as the build's cross-compiling emulator does. The flags replace the copy's
-# defaults, so they must include any that a toolchain file would give.
+# (".exe" for Windows). A command given in EMULATOR, its words separated by
+# "|", runs it, as the build's cross-compiling emulator does. The flags
+# replace the copy's defaults, so they must include any that a toolchain file
+# would give; WARNINGS_AS_ERRORS becomes the copy's
+# CMAKE_COMPILE_WARNING_AS_ERROR.
 
 cmake_minimum_required(VERSION 3.20)
 
