@@ -1,19 +1,11 @@
 # Quality checks that are switched on by option or run as their own targets.
 # Included by the top-level CMakeLists.txt once the example targets exist.
+# (clang-tidy and cppcheck run through CMAKE_CXX_CLANG_TIDY and
+# CMAKE_CXX_CPPCHECK, which the analyze preset sets: clang-tidy reads
+# .clang-tidy, and cppcheck leaves out functionConst, which asks for const
+# member functions that some examples leave out on purpose.)
 
-option(OFFICE_ANALYZE "Run clang-tidy and cppcheck on the examples while compiling them" OFF)
 option(OFFICE_COVERAGE "Instrument for GCC coverage and add the 'coverage' target" OFF)
-
-if(OFFICE_ANALYZE)
-  find_program(CLANG_TIDY_COMMAND NAMES clang-tidy clang-tidy-14 REQUIRED)
-  find_program(CPPCHECK_COMMAND cppcheck REQUIRED)
-  # clang-tidy reads .clang-tidy, which turns every finding into an error.
-  # cppcheck's functionConst asks for const member functions, which
-  # composition, one_to_one and many_to_many leave out on purpose.
-  set_target_properties(${office_example_targets} PROPERTIES
-    CXX_CLANG_TIDY "${CLANG_TIDY_COMMAND}"
-    CXX_CPPCHECK "${CPPCHECK_COMMAND};--enable=warning,style,performance,portability;--inconclusive;--error-exitcode=1;--suppress=functionConst;--std=c++11;--quiet")
-endif()
 
 if(OFFICE_COVERAGE)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -40,7 +32,8 @@ if(OFFICE_COVERAGE)
     USES_TERMINAL VERBATIM)
 endif()
 
-# "format-check" fails if any source differs from what clang-format makes of it.
+# "format-check" fails if any source differs from what clang-format makes of
+# it. Without clang-format there is no such target, and configuring says so.
 find_program(CLANG_FORMAT_COMMAND NAMES clang-format clang-format-14)
 if(CLANG_FORMAT_COMMAND)
   add_custom_target(format-check
@@ -48,9 +41,6 @@ if(CLANG_FORMAT_COMMAND)
             -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/format_check.cmake
     COMMENT "Checking the formatting" VERBATIM)
 else()
-  add_custom_target(format-check
-    COMMAND ${CMAKE_COMMAND} -E echo
-            "format-check needs clang-format, which was not found (Debian: apt-get install clang-format)"
-    COMMAND ${CMAKE_COMMAND} -E false
-    COMMENT "Checking the formatting" VERBATIM)
+  message(STATUS "clang-format was not found, so there is no format-check target "
+                 "(Debian: sudo apt-get install clang-format)")
 endif()

@@ -11,7 +11,8 @@
 #         [-DVALGRIND=<command>]
 #         -P build_example.cmake
 #
-# Without an exercise, the program must print exactly what EXPECTED holds.
+# Without an exercise, the program must print exactly what EXPECTED holds,
+# and each source must have been compiled as STANDARD, if given.
 # With exercise <n> of README, as READER reads it, its edits are made to the
 # copy first, and its kind says what must happen:
 #   output      the program prints exactly the answer, and exits 0;
@@ -28,9 +29,11 @@
 # builds nothing.
 #
 # The program is PROGRAM, or else the folder's name, with EXECUTABLE_SUFFIX
-# (".exe" for Windows). A command given in EMULATOR, its words separated by "|", runs it,
-# as the build's cross-compiling emulator does. The flags replace the copy's
-# defaults, so they must include any that a toolchain file would give.
+# (".exe" for Windows). A command given in EMULATOR, its words separated by
+# "|", runs it, as the build's cross-compiling emulator does. The flags
+# replace the copy's defaults, so they must include any that a toolchain file
+# would give; WARNINGS_AS_ERRORS becomes the copy's
+# CMAKE_COMPILE_WARNING_AS_ERROR.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -128,12 +131,8 @@ foreach(file IN LISTS copied)
   endif()
 endforeach()
 
-# Warnings as errors by flag, as the CMake variable for it is newer than the
-# oldest CMake an example folder asks for.
-if(WARNINGS_AS_ERRORS)
-  string(APPEND CXX_FLAGS " -Werror")
-endif()
-set(configure ${CMAKE_COMMAND} -S "${source}" -B "${binary}" -DCMAKE_BUILD_TYPE=Debug)
+set(configure ${CMAKE_COMMAND} -S "${source}" -B "${binary}" -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
 foreach(setting
     GENERATOR|-G
     MAKE_PROGRAM|-DCMAKE_MAKE_PROGRAM=
@@ -141,7 +140,8 @@ foreach(setting
     CXX|-DCMAKE_CXX_COMPILER=
     STANDARD|-DCMAKE_CXX_STANDARD=
     CXX_FLAGS|-DCMAKE_CXX_FLAGS=
-    LINKER_FLAGS|-DCMAKE_EXE_LINKER_FLAGS=)
+    LINKER_FLAGS|-DCMAKE_EXE_LINKER_FLAGS=
+    WARNINGS_AS_ERRORS|-DCMAKE_COMPILE_WARNING_AS_ERROR=)
   string(REPLACE "|" ";" setting "${setting}")
   list(GET setting 0 name)
   list(GET setting 1 option)
@@ -175,6 +175,22 @@ if(kind STREQUAL "no-compile")
   return()
 endif()
 run_step("building ${program}" ${CMAKE_COMMAND} --build "${binary}")
+
+# Each source compiled as the standard asked for: the compile commands name
+# it, in the spelling of the compiler at hand (C++20 is c++2a to older ones).
+if(DEFINED STANDARD AND NOT STANDARD STREQUAL "")
+  set(spellings 11 0x 14 1y 17 1z 20 2a 23 2b)
+  list(FIND spellings ${STANDARD} at)
+  math(EXPR at "${at} + 1")
+  list(GET spellings ${at} other)
+  file(READ "${binary}/compile_commands.json" commands)
+  string(REGEX MATCHALL "-std=[^ \"]*" used "${commands}")
+  list(REMOVE_DUPLICATES used)
+  if(used STREQUAL "" OR NOT used MATCHES "^-std=(c|gnu)\\+\\+(${STANDARD}|${other})$")
+    message(FATAL_ERROR "${program} was asked for C++${STANDARD}, but compiled with "
+                        "'${used}'")
+  endif()
+endif()
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 set(run ${emulator} "${binary}/${program}${EXECUTABLE_SUFFIX}")

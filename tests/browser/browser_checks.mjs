@@ -13,8 +13,9 @@
 //           Mermaid blocks are left out: GitHub draws them as diagrams.
 //
 // <settings> is a JSON file: {"root": the project's folder, "chromium": path,
-// "readmeFacts": path, "cmarkGfm": path, "stylesheet": path}. The blocks come from readme_facts,
-// which reads a file as GitHub's parser does.
+// "cmarkGfm": path, "stylesheet": path}. Each file is read by cmark-gfm,
+// GitHub's own Markdown parser, whose HTML marks each block with the lines
+// it came from (--sourcepos).
 
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -54,16 +55,33 @@ const browser = await puppeteer.launch({
   args,
 });
 
-function codeBlocks(file) {
-  return JSON.parse(execFileSync(settings.readmeFacts, ["blocks", file], { encoding: "utf8" }));
+// A file as GitHub renders it to HTML, each block marked with its lines.
+function html(file) {
+  return execFileSync(
+    settings.cmarkGfm,
+    ["--unsafe", "--sourcepos", "-e", "table", "-e", "strikethrough", "-e", "autolink",
+      "-e", "tagfilter", "-e", "tasklist", file],
+    { encoding: "utf8" });
+}
+
+// The Mermaid blocks of a file, each with the line of its opening fence and
+// its text, as the browser reads them from cmark-gfm's HTML.
+async function mermaidBlocks(page, file) {
+  await page.setContent(html(file), { waitUntil: "load" });
+  return page.$$eval("pre[data-sourcepos] > code.language-mermaid", (codes) =>
+    codes.map((code) => ({
+      line: Number.parseInt(code.parentElement.dataset.sourcepos, 10),
+      contents: code.textContent,
+    })));
 }
 
 async function renderDiagrams(outDir, files) {
   mkdirSync(outDir, { recursive: true });
   const failures = [];
   let rendered = 0;
+  const page = await browser.newPage();
   for (const file of files) {
-    for (const block of codeBlocks(file).filter((b) => b.info === "mermaid")) {
+    for (const block of await mermaidBlocks(page, file)) {
       // Named after the file's path in the project, with "-" for "/", and
       // the diagram's line: many_to_many-README-22.svg.
       const path = relative(settings.root, file).replace(/\.md$/, "").replaceAll("/", "-");
@@ -87,11 +105,6 @@ async function checkLayout(files) {
   const failures = [];
   const counts = [];
   for (const file of files) {
-    const html = execFileSync(
-      settings.cmarkGfm,
-      ["--unsafe", "-e", "table", "-e", "strikethrough", "-e", "autolink", "-e", "tagfilter",
-        "-e", "tasklist", file],
-      { encoding: "utf8" });
     await page.setContent(
       `<!doctype html><html><head><meta charset="utf-8">
        <style>${stylesheet}</style>
@@ -100,7 +113,7 @@ async function checkLayout(files) {
          .markdown-body { box-sizing: border-box; width: ${articleWidth}px;
                           padding: ${articlePadding}px; }
        </style></head>
-       <body><article class="markdown-body">${html}</article></body></html>`,
+       <body><article class="markdown-body">${html(file)}</article></body></html>`,
       { waitUntil: "load" });
     // What scrolls sideways: each table by its first header cell, each code
     // block by its longest line.

@@ -247,6 +247,18 @@ private:
             argument = trim(marker.substr(colon + 1));
         }
         const bool hasColon = colon != std::string::npos;
+        const bool known =
+            marker == "exact output" || marker == "with" || marker == "answer" ||
+            (hasColon && (word == "exercise" || word == "replace" || word == "diagnostic"));
+        if (known) {
+            // cmark gives an HTML block no reliable end line; its text has
+            // every line.
+            const std::string html = trim(literalOf(node));
+            const int last = line + static_cast<int>(std::count(html.begin(), html.end(), '\n'));
+            for (int at = line; at <= last; ++at) {
+                document.markerLines.push_back(at);
+            }
+        }
         std::string contents;
         if (marker == "exact output") {
             blockAfter(node, marker, line, contents);

@@ -67,6 +67,7 @@ struct Document {
     bool hasExactOutput = false;
     CodeBlock exactOutput;
     std::vector<Exercise> exercises;
+    std::vector<int> markerLines;     // every line of each marker read
     std::vector<std::string> errors;  // each "line N: ..."
 };
 

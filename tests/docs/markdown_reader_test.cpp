@@ -350,4 +350,13 @@ TEST(ReadMarkdown, ReadsOnPastErrors) {
     EXPECT_TRUE(d.hasExactOutput);
 }
 
+// The lines of the markers, which a handout leaves out: the line of each
+// marker, and of no other comment.
+TEST(ReadMarkdown, NotesTheLinesOfEachMarker) {
+    const markdown::Document d = markdown::read(
+        "<!-- a note -->\n\n<!-- exercise: output -->\nText\n\n<!-- replace: a.h -->\n```\n"
+        "x\n```\n<!-- with -->\n```\ny\n```\n<!-- answer -->\n```\nz\n```\n");
+    EXPECT_EQ(d.markerLines, (std::vector<int>{3, 6, 10, 14}));
+}
+
 }  // namespace

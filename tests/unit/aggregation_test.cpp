@@ -9,6 +9,7 @@
 
 #include "Office.h"
 #include "OfficeBlock.h"
+#include "explicit_cases.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ TEST(AggregationOffice, ReadsBackItsCountAndTakesANewOne) {
     EXPECT_EQ(office.getWorkSpaces(), 9);
 }
 
-TEST(AggregationOffice, IsMadeOnlyFromAnExplicitCount) {
-    EXPECT_TRUE((std::is_constructible<Office, int>::value));
-    EXPECT_FALSE((std::is_convertible<int, Office>::value));
+TEST(AggregationOffice, HasNoDefaultConstructor) {
     EXPECT_FALSE(std::is_default_constructible<Office>::value);
 }
 
@@ -176,5 +175,8 @@ TEST_P(AggregationDetails, PrintsHouseNumberThenEachOfficesCount) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, AggregationDetails, ::testing::ValuesIn(kCases),
                          ::testing::PrintToStringParamName());
+
+using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Aggregation, OneArgumentConstructor, Constructors, ByPlaceInTheList);
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 #include "Office.h"
 #include "Secretary.h"
-#include "role_text.h"
+#include "explicit_cases.h"
+#include "role_cases.h"
 
 namespace {
 
@@ -449,31 +450,24 @@ TEST_F(ManyToManyByPointerDriver, FollowingALinkReachesThePartnerHerself) {
     EXPECT_EQ(secretary1.getOffices()[0]->getSecretariesToString(), "101: secretary1 secretary2 ");
 }
 
-TEST(ManyToManyByPointerRole, IsACopyOfTheTextPassedIn) {
-    char text[] = "secretary1";
-    Secretary secretary(text);
-    text[0] = 'X';
-    EXPECT_STREQ(secretary.getRole(), "secretary1");
-    EXPECT_NE(secretary.getRole(), text);
-}
+// The secretaries of this example, for the shared role cases: each side of
+// a link shows the role.
+struct ManyToManyByPointerSecretaries {
+    using SecretaryType = Secretary;
+    static void expectLinkedWithRole(Secretary& secretary, const std::string& role) {
+        EXPECT_EQ(secretary.getOfficesToString(), role + ": ");
+        Office office(101);
+        office.addSecretary(&secretary);
+        EXPECT_EQ(office.getSecretariesToString(), "101: " + role + " ");
+        EXPECT_EQ(secretary.getOfficesToString(), role + ": 101 ");
+    }
+};
 
-class ManyToManyByPointerRoleCases : public ::testing::TestWithParam<role_text::Case> {};
-
-TEST_P(ManyToManyByPointerRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
-    const std::string text = role_text::ofLength(GetParam().length);
-    const std::string expected = role_text::expectedFor(GetParam());
-    Secretary secretary(role_text::argument(GetParam(), text));
-    EXPECT_EQ(std::string(secretary.getRole()), expected);
-    EXPECT_EQ(secretary.getOfficesToString(), expected + ": ");
-    // Linking works as for any role.
-    Office office(101);
-    office.addSecretary(&secretary);
-    EXPECT_EQ(office.getSecretariesToString(), "101: " + expected + " ");
-    EXPECT_EQ(secretary.getOfficesToString(), expected + ": 101 ");
-}
-
-INSTANTIATE_TEST_SUITE_P(Roles, ManyToManyByPointerRoleCases,
-                         ::testing::ValuesIn(role_text::kCases),
-                         ::testing::PrintToStringParamName());
+using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
+                                      explicit_cases::MadeFrom<Secretary, const char*>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(ManyToManyByPointer, OneArgumentConstructor, Constructors,
+                               ByPlaceInTheList);
+INSTANTIATE_TYPED_TEST_SUITE_P(ManyToManyByPointer, SecretaryRole,
+                               ::testing::Types<ManyToManyByPointerSecretaries>, ByPlaceInTheList);
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 #include "Office.h"
 #include "Secretary.h"
-#include "role_text.h"
+#include "explicit_cases.h"
+#include "role_cases.h"
 
 namespace {
 
@@ -221,37 +222,23 @@ TEST(ManyToManyLinking, GettersReturnNewVectorsNotTheLists) {
 }
 
 // A number or a text never turns into an office or a secretary by accident.
-TEST(ManyToManyConstruction, OneArgumentConstructorsAreExplicit) {
-    EXPECT_TRUE((std::is_constructible<Office, int>::value));
-    EXPECT_FALSE((std::is_convertible<int, Office>::value));
-    EXPECT_TRUE((std::is_constructible<Secretary, const char*>::value));
-    EXPECT_FALSE((std::is_convertible<const char*, Secretary>::value));
-}
+// The secretaries of this example, for the shared role cases: each side of
+// a link shows the role.
+struct ManyToManySecretaries {
+    using SecretaryType = Secretary;
+    static void expectLinkedWithRole(Secretary& secretary, const std::string& role) {
+        EXPECT_EQ(secretary.getOfficesToString(), role + ": ");
+        Office office(101);
+        office.addSecretary(&secretary);
+        EXPECT_EQ(office.getSecretariesToString(), "101: " + role + " ");
+        EXPECT_EQ(secretary.getOfficesToString(), role + ": 101 ");
+    }
+};
 
-TEST(ManyToManyRole, IsACopyOfTheTextPassedIn) {
-    char text[] = "secretary1";
-    Secretary secretary(text);
-    text[0] = 'X';
-    EXPECT_STREQ(secretary.getRole(), "secretary1");
-    EXPECT_NE(secretary.getRole(), text);
-}
-
-class ManyToManyRoleCases : public ::testing::TestWithParam<role_text::Case> {};
-
-TEST_P(ManyToManyRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
-    const std::string text = role_text::ofLength(GetParam().length);
-    const std::string expected = role_text::expectedFor(GetParam());
-    Secretary secretary(role_text::argument(GetParam(), text));
-    EXPECT_EQ(std::string(secretary.getRole()), expected);
-    EXPECT_EQ(secretary.getOfficesToString(), expected + ": ");
-    // Linking works as for any role, and the copies carry the same role.
-    Office office(101);
-    office.addSecretary(&secretary);
-    EXPECT_EQ(office.getSecretariesToString(), "101: " + expected + " ");
-    EXPECT_EQ(secretary.getOfficesToString(), expected + ": 101 ");
-}
-
-INSTANTIATE_TEST_SUITE_P(Roles, ManyToManyRoleCases, ::testing::ValuesIn(role_text::kCases),
-                         ::testing::PrintToStringParamName());
+using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
+                                      explicit_cases::MadeFrom<Secretary, const char*>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(ManyToMany, OneArgumentConstructor, Constructors, ByPlaceInTheList);
+INSTANTIATE_TYPED_TEST_SUITE_P(ManyToMany, SecretaryRole, ::testing::Types<ManyToManySecretaries>,
+                               ByPlaceInTheList);
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 #include "Office.h"
 #include "Secretary.h"
-#include "role_text.h"
+#include "explicit_cases.h"
+#include "role_cases.h"
 
 namespace {
 
@@ -180,21 +181,11 @@ TEST(OneToOneInStepLinking, AddOfficeAloneLinksBothSides) {
     EXPECT_EQ(office.getSecretary(), &secretary);
 }
 
-TEST(OneToOneInStepTypes, ConstructorsAreExplicitAndCopiesDeleted) {
-    EXPECT_FALSE((std::is_convertible<int, Office>::value));
-    EXPECT_FALSE((std::is_convertible<const char*, Secretary>::value));
-    // Before C++17 a conversion to the class itself needs a copy, which is
-    // deleted, so the two lines above would hold even without explicit; a
-    // conversion that only binds a reference needs the constructor alone.
-    EXPECT_FALSE((std::is_convertible<int, const Office&>::value));
-    EXPECT_FALSE((std::is_convertible<const char*, const Secretary&>::value));
+TEST(OneToOneInStepTypes, CopiesDeleted) {
     EXPECT_FALSE(std::is_copy_constructible<Office>::value);
     EXPECT_FALSE(std::is_copy_assignable<Office>::value);
     EXPECT_FALSE(std::is_copy_constructible<Secretary>::value);
     EXPECT_FALSE(std::is_copy_assignable<Secretary>::value);
-    // Still constructible from their one argument.
-    EXPECT_TRUE((std::is_constructible<Office, int>::value));
-    EXPECT_TRUE((std::is_constructible<Secretary, const char*>::value));
 }
 
 // An object that ends leaves its partner unlinked.
@@ -252,30 +243,24 @@ TEST(OneToOneInStepEnding, EndingTouchesOnlyTheCurrentPartner) {
     EXPECT_EQ(other.getOffice(), nullptr);
 }
 
-TEST(OneToOneInStepRole, IsACopyOfTheTextPassedIn) {
-    char text[] = "facultySecretary";
-    Secretary secretary(text);
-    text[0] = 'X';
-    EXPECT_STREQ(secretary.getRole(), "facultySecretary");
-    EXPECT_NE(secretary.getRole(), text);
-}
+// The secretaries of this example, for the shared role cases: an office
+// linked to one shows her role through its link.
+struct OneToOneInStepSecretaries {
+    using SecretaryType = Secretary;
+    static void expectLinkedWithRole(Secretary& secretary, const std::string& role) {
+        Office office(101);
+        office.addSecretary(&secretary);
+        EXPECT_EQ(office.getSecretary(), &secretary);
+        EXPECT_EQ(secretary.getOffice(), &office);
+        EXPECT_EQ(std::string(office.getSecretary()->getRole()), role);
+    }
+};
 
-class OneToOneInStepRoleCases : public ::testing::TestWithParam<role_text::Case> {};
-
-TEST_P(OneToOneInStepRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
-    const std::string text = role_text::ofLength(GetParam().length);
-    const std::string expected = role_text::expectedFor(GetParam());
-    Secretary secretary(role_text::argument(GetParam(), text));
-    EXPECT_EQ(std::string(secretary.getRole()), expected);
-    // Linking works as for any role.
-    Office office(101);
-    office.addSecretary(&secretary);
-    EXPECT_EQ(office.getSecretary(), &secretary);
-    EXPECT_EQ(secretary.getOffice(), &office);
-    EXPECT_EQ(std::string(office.getSecretary()->getRole()), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Roles, OneToOneInStepRoleCases, ::testing::ValuesIn(role_text::kCases),
-                         ::testing::PrintToStringParamName());
+using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
+                                      explicit_cases::MadeFrom<Secretary, const char*>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOneInStep, OneArgumentConstructor, Constructors,
+                               ByPlaceInTheList);
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOneInStep, SecretaryRole,
+                               ::testing::Types<OneToOneInStepSecretaries>, ByPlaceInTheList);
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 #include "Office.h"
 #include "Secretary.h"
-#include "role_text.h"
+#include "explicit_cases.h"
+#include "role_cases.h"
 
 namespace {
 
@@ -86,38 +87,23 @@ TEST(OneToOneLinking, NullArgumentsLeaveTheLinksAsTheyWere) {
     EXPECT_EQ(secretary.getOffice(), &office);
 }
 
-// A number or a text never turns into an office or a secretary by accident.
-TEST(OneToOneConstruction, OneArgumentConstructorsAreExplicit) {
-    EXPECT_TRUE((std::is_constructible<Office, int>::value));
-    EXPECT_FALSE((std::is_convertible<int, Office>::value));
-    EXPECT_TRUE((std::is_constructible<Secretary, const char*>::value));
-    EXPECT_FALSE((std::is_convertible<const char*, Secretary>::value));
-}
+// The secretaries of this example, for the shared role cases: an office
+// linked to one shows her role through its link.
+struct OneToOneSecretaries {
+    using SecretaryType = Secretary;
+    static void expectLinkedWithRole(Secretary& secretary, const std::string& role) {
+        Office office(101);
+        office.addSecretary(&secretary);
+        EXPECT_EQ(office.getSecretary(), &secretary);
+        EXPECT_EQ(secretary.getOffice(), &office);
+        EXPECT_EQ(std::string(office.getSecretary()->getRole()), role);
+    }
+};
 
-TEST(OneToOneRole, IsACopyOfTheTextPassedIn) {
-    char text[] = "facultySecretary";
-    Secretary secretary(text);
-    text[0] = 'X';
-    EXPECT_STREQ(secretary.getRole(), "facultySecretary");
-    EXPECT_NE(secretary.getRole(), text);
-}
-
-class OneToOneRoleCases : public ::testing::TestWithParam<role_text::Case> {};
-
-TEST_P(OneToOneRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
-    const std::string text = role_text::ofLength(GetParam().length);
-    const std::string expected = role_text::expectedFor(GetParam());
-    Secretary secretary(role_text::argument(GetParam(), text));
-    EXPECT_EQ(std::string(secretary.getRole()), expected);
-    // Linking works as for any role.
-    Office office(101);
-    office.addSecretary(&secretary);
-    EXPECT_EQ(office.getSecretary(), &secretary);
-    EXPECT_EQ(secretary.getOffice(), &office);
-    EXPECT_EQ(std::string(office.getSecretary()->getRole()), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Roles, OneToOneRoleCases, ::testing::ValuesIn(role_text::kCases),
-                         ::testing::PrintToStringParamName());
+using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
+                                      explicit_cases::MadeFrom<Secretary, const char*>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOne, OneArgumentConstructor, Constructors, ByPlaceInTheList);
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOne, SecretaryRole, ::testing::Types<OneToOneSecretaries>,
+                               ByPlaceInTheList);
 
 }  // namespace

@@ -43,9 +43,7 @@ inline std::string expectedFor(const Case& c) {
     return c.null ? std::string() : ofLength(c.length < kMaxLength ? c.length : kMaxLength);
 }
 
-// Names the case in test output, as "null" or "length_<n>"; with
-// ::testing::PrintToStringParamName() it names each instance of a
-// parameterised test too.
+// Names the case in test output, as "null" or "length_<n>".
 inline void PrintTo(const Case& c, std::ostream* out) {
     if (c.null) {
         *out << "null";
