@@ -15,18 +15,17 @@
 #include "main.cpp"
 #undef main
 
+#include "explicit_cases.h"
+
 namespace {
 
-// A block cannot be copied, and moves without throwing; nothing but an int
-// makes one, and only explicitly.
+// A block cannot be copied, and moves without throwing.
 static_assert(!std::is_copy_constructible<OfficeBlock>::value, "a block cannot be copied");
 static_assert(!std::is_copy_assignable<OfficeBlock>::value, "a block cannot be copy-assigned");
 static_assert(std::is_nothrow_move_constructible<OfficeBlock>::value,
               "a block moves without throwing");
 static_assert(std::is_nothrow_move_assignable<OfficeBlock>::value,
               "a block is move-assigned without throwing");
-static_assert(!std::is_convertible<int, OfficeBlock>::value, "OfficeBlock(int) is explicit");
-static_assert(!std::is_convertible<int, Office>::value, "Office(int) is explicit");
 static_assert(!std::is_default_constructible<OfficeBlock>::value, "a block needs a house number");
 // The getters let a caller read an office, but neither change nor delete it
 // through a non-const pointer, and work on a const block.
@@ -178,5 +177,11 @@ TEST(CompositionByUniquePtrOffice, ReadsBackItsCount) {
     const Office office(7);
     EXPECT_EQ(office.getWorkSpaces(), 7);
 }
+
+// Nothing but an int makes an office or a block, and only explicitly.
+using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
+                                      explicit_cases::MadeFrom<OfficeBlock, int>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CompositionByUniquePtr, OneArgumentConstructor, Constructors,
+                               ByPlaceInTheList);
 
 }  // namespace

@@ -8,13 +8,11 @@
 
 #include "Office.h"
 #include "Secretary.h"
-#include "role_text.h"
+#include "explicit_cases.h"
+#include "role_cases.h"
 
 namespace {
 
-static_assert(!std::is_convertible<int, Office>::value, "Office(int) is explicit");
-static_assert(!std::is_convertible<const char*, Secretary>::value,
-              "Secretary(const char*) is explicit");
 static_assert(std::is_nothrow_move_constructible<Office>::value &&
                   std::is_nothrow_move_constructible<Secretary>::value,
               "the rule of zero keeps the moves, which do not throw");
@@ -206,28 +204,28 @@ TEST(OneToOneByWeakPtrKept, GetOfficesResultKeepsTheOfficeAlive) {
     EXPECT_EQ(pair.secretary->getOffice(), nullptr);
 }
 
-TEST(OneToOneByWeakPtrRole, IsACopyOfTheTextPassedIn) {
-    char text[] = "facultySecretary";
-    const Secretary secretary(text);
-    text[0] = 'X';
-    EXPECT_STREQ(secretary.getRole(), "facultySecretary");
-    EXPECT_NE(secretary.getRole(), text);
-}
+// The secretaries of this example, for the shared role cases. An office
+// links to a secretary through a shared_ptr, and a secretary made on the
+// stack has none: one that owns nothing (its deleter does nothing) lends it
+// for the link.
+struct OneToOneByWeakPtrSecretaries {
+    using SecretaryType = Secretary;
+    static void expectLinkedWithRole(Secretary& secretary, const std::string& role) {
+        const std::shared_ptr<Secretary> lent(&secretary, [](Secretary*) {});
+        const std::shared_ptr<Office> office = std::make_shared<Office>(101);
+        office->addSecretary(lent);
+        lent->addOffice(office);
+        EXPECT_EQ(office->getSecretary(), lent);
+        EXPECT_EQ(secretary.getOffice(), office);
+        EXPECT_EQ(std::string(office->getSecretary()->getRole()), role);
+    }
+};
 
-class OneToOneByWeakPtrRoleCases : public ::testing::TestWithParam<role_text::Case> {};
-
-TEST_P(OneToOneByWeakPtrRoleCases, EmptyForNullKeptWholeUpTo79AndCutTo79Beyond) {
-    const std::string text = role_text::ofLength(GetParam().length);
-    const std::string expected = role_text::expectedFor(GetParam());
-    Pair pair;
-    pair.secretary = std::make_shared<Secretary>(role_text::argument(GetParam(), text));
-    EXPECT_EQ(std::string(pair.secretary->getRole()), expected);
-    // Linking works as for any role.
-    pair.linkBoth();
-    EXPECT_EQ(std::string(pair.office->getSecretary()->getRole()), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Roles, OneToOneByWeakPtrRoleCases, ::testing::ValuesIn(role_text::kCases),
-                         ::testing::PrintToStringParamName());
+using Constructors = ::testing::Types<explicit_cases::MadeFrom<Office, int>,
+                                      explicit_cases::MadeFrom<Secretary, const char*>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOneByWeakPtr, OneArgumentConstructor, Constructors,
+                               ByPlaceInTheList);
+INSTANTIATE_TYPED_TEST_SUITE_P(OneToOneByWeakPtr, SecretaryRole,
+                               ::testing::Types<OneToOneByWeakPtrSecretaries>, ByPlaceInTheList);
 
 }  // namespace
