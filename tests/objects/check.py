@@ -16,7 +16,7 @@ A facts file (facts/<example>.json) is
   {"example": name,
    "facts": [{"after": source of a line of main, ["occurrence": n,]
               "path": path, and one of
-              "is": "dangling" | "null" | "live" | "object",
+              "is": "dangling" | "expired" | "null" | "live" | "object",
               "equals": a number or a text, "count": a list's length,
               "same_object": path, "other_object": path}],
    "every_step": ["no dangling field"],
@@ -80,7 +80,7 @@ def resolve(step, path):
         elif through is not None:
             if not (isinstance(value, dict) and "pointer" in value):
                 raise Failure("%s: %s is not a pointer: %s" % (path, done, json.dumps(value)))
-            if value["pointer"] is None or value.get("dangling"):
+            if value["pointer"] is None or value.get("dangling") or value.get("expired"):
                 raise Failure("%s: %s points at no live object: %s"
                               % (path, done, json.dumps(value)))
             value = field_of(objects[value["pointer"]], through, path)
@@ -118,10 +118,12 @@ def check_fact(recording, fact):
     if "is" in fact:
         kinds = {
             "dangling": isinstance(value, dict) and value.get("pointer") is not None
-            and value.get("dangling") is True,
+            and value.get("dangling") is True and not value.get("expired"),
+            "expired": isinstance(value, dict) and value.get("pointer") is not None
+            and value.get("expired") is True and not value.get("dangling"),
             "null": value == {"pointer": None},
             "live": isinstance(value, dict) and value.get("pointer") is not None
-            and not value.get("dangling"),
+            and not value.get("dangling") and not value.get("expired"),
             "object": isinstance(value, dict) and "object" in value,
         }
         if fact["is"] not in kinds:
@@ -305,6 +307,12 @@ def flowcharts(readme_text):
             if info == "mermaid" and contents.lstrip().startswith("flowchart")]
 
 
+def is_live_pointer(value):
+    """A pointer to a live object: not null, not dangling, not an expired weak_ptr."""
+    return isinstance(value, dict) and bool(value.get("pointer")) and \
+        not value.get("dangling") and not value.get("expired")
+
+
 class View:
     """The objects of main at one step, as a diagram sees them."""
 
@@ -316,7 +324,7 @@ class View:
         value = self.step["locals"][name]
         if isinstance(value, dict) and value.get("object"):
             return value["object"]
-        if isinstance(value, dict) and value.get("pointer") and not value.get("dangling"):
+        if is_live_pointer(value):
             return value["pointer"]
         return None
 
@@ -327,7 +335,7 @@ class View:
         if isinstance(value, dict):
             if value.get("object"):
                 return self.objects.get(value["object"])
-            if value.get("pointer") and not value.get("dangling"):
+            if is_live_pointer(value):
                 return self.objects.get(value["pointer"])
         return None
 
@@ -344,7 +352,7 @@ class View:
         found = []
         for name, value in self.objects[object_id]["fields"].items():
             for item in value if isinstance(value, list) else [value]:
-                if isinstance(item, dict) and item.get("pointer") and not item.get("dangling"):
+                if is_live_pointer(item):
                     found.append((name, item["pointer"]))
         return found
 
