@@ -18,13 +18,18 @@ A facts file (facts/<example>.json) is
               "path": path, and one of
               "is": "dangling" | "expired" | "null" | "live" | "object",
               "equals": a number or a text, "count": a list's length,
-              "same_object": path, "other_object": path}],
+              "same_object": path, "other_object": path,
+              ["other_after": source of a line,]}],
    "every_step": ["no dangling field"],
    "readme": {"section": heading, "after": source of a line},
    "diagrams": [...]}
 A path starts at a local of main and goes on with ".field" through an
 object held by value, "->field" through a pointer to a live object, and
-"[n]" into a list. The diagrams are described in check_flowchart below.
+"[n]" into a list. With "other_after", the other path of "same_object" or
+"other_object" is read at the step after that line (its first), so that a
+fact can say that an object is the one another path held before; an object
+keeps its id for as long as it lives, and no other object takes it.
+The diagrams are described in check_flowchart below.
 Exit status 0 when all holds, 1 with each failure listed, 2 on a usage error.
 """
 
@@ -140,12 +145,20 @@ def check_fact(recording, fact):
                           % (where, fact["count"], json.dumps(value)))
     elif "same_object" in fact or "other_object" in fact:
         other = fact.get("same_object", fact.get("other_object"))
-        same = object_id(value, path) == object_id(resolve(step, other), other)
+        other_step = step
+        if "other_after" in fact:
+            other_step = recording["steps"][find_step(recording, fact["other_after"]) - 1]
+            other_where = "%s after line %d (%s)" % (other, other_step["line"],
+                                                     other_step["source"])
+        else:
+            other_where = other
+        other_value = resolve(other_step, other)
+        same = object_id(value, path) == object_id(other_value, other)
         if same != ("same_object" in fact):
             raise Failure("%s should be %s object as %s, but %s %s and %s %s"
                           % (where, "the same" if "same_object" in fact else "another",
-                             other, path, json.dumps(value), other,
-                             json.dumps(resolve(step, other))))
+                             other_where, path, json.dumps(value), other,
+                             json.dumps(other_value)))
     else:
         raise Failure("a fact without a check: %s" % json.dumps(fact))
 
