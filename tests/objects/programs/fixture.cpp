@@ -43,10 +43,10 @@ int main() {
     std::shared_ptr<Room> room = std::make_shared<Room>();
     room->number = 101;
     std::shared_ptr<Person> person = std::make_shared<Person>();
-    person->name = "secretary";
+    Person* plain = person.get();
+    plain->name = "secretary";
     room->occupant = person;
     person->room = room;
-    Person* plain = person.get();
     std::shared_ptr<Person> second = person;
     person.reset();
     second.reset();
