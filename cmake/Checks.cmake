@@ -17,8 +17,11 @@ if(OFFICE_COVERAGE)
 
   # Run after the tests: every line of the examples must have run, and every
   # branch of the class sources must have gone both ways.
+  # The data files are searched for in this build tree alone: other build
+  # trees beside it, such as the Windows one with its Wine prefix (which
+  # links to /), are not this build's, and walking them can fail.
   set(gcovr_common ${GCOVR_COMMAND} --root ${CMAKE_SOURCE_DIR}
-    --object-directory ${CMAKE_BINARY_DIR} --print-summary)
+    --object-directory ${CMAKE_BINARY_DIR} --print-summary ${CMAKE_BINARY_DIR})
   set(example_filters "")
   foreach(program IN LISTS office_programs)
     list(APPEND example_filters --filter ${CMAKE_SOURCE_DIR}/${program}/)

@@ -16,15 +16,20 @@ A facts file (facts/<example>.json) is
   {"example": name,
    "facts": [{"after": source of a line of main, ["occurrence": n,]
               "path": path, and one of
-              "is": "dangling" | "null" | "live" | "object",
+              "is": "dangling" | "expired" | "null" | "live" | "object",
               "equals": a number or a text, "count": a list's length,
-              "same_object": path, "other_object": path}],
+              "same_object": path, "other_object": path,
+              ["other_after": source of a line,]}],
    "every_step": ["no dangling field"],
    "readme": {"section": heading, "after": source of a line},
    "diagrams": [...]}
 A path starts at a local of main and goes on with ".field" through an
 object held by value, "->field" through a pointer to a live object, and
-"[n]" into a list. The diagrams are described in check_flowchart below.
+"[n]" into a list. With "other_after", the other path of "same_object" or
+"other_object" is read at the step after that line (its first), so that a
+fact can say that an object is the one another path held before; an object
+keeps its id for as long as it lives, and no other object takes it.
+The diagrams are described in check_flowchart below.
 Exit status 0 when all holds, 1 with each failure listed, 2 on a usage error.
 """
 
@@ -80,7 +85,7 @@ def resolve(step, path):
         elif through is not None:
             if not (isinstance(value, dict) and "pointer" in value):
                 raise Failure("%s: %s is not a pointer: %s" % (path, done, json.dumps(value)))
-            if value["pointer"] is None or value.get("dangling"):
+            if value["pointer"] is None or value.get("dangling") or value.get("expired"):
                 raise Failure("%s: %s points at no live object: %s"
                               % (path, done, json.dumps(value)))
             value = field_of(objects[value["pointer"]], through, path)
@@ -118,10 +123,12 @@ def check_fact(recording, fact):
     if "is" in fact:
         kinds = {
             "dangling": isinstance(value, dict) and value.get("pointer") is not None
-            and value.get("dangling") is True,
+            and value.get("dangling") is True and not value.get("expired"),
+            "expired": isinstance(value, dict) and value.get("pointer") is not None
+            and value.get("expired") is True and not value.get("dangling"),
             "null": value == {"pointer": None},
             "live": isinstance(value, dict) and value.get("pointer") is not None
-            and not value.get("dangling"),
+            and not value.get("dangling") and not value.get("expired"),
             "object": isinstance(value, dict) and "object" in value,
         }
         if fact["is"] not in kinds:
@@ -138,12 +145,20 @@ def check_fact(recording, fact):
                           % (where, fact["count"], json.dumps(value)))
     elif "same_object" in fact or "other_object" in fact:
         other = fact.get("same_object", fact.get("other_object"))
-        same = object_id(value, path) == object_id(resolve(step, other), other)
+        other_step = step
+        if "other_after" in fact:
+            other_step = recording["steps"][find_step(recording, fact["other_after"]) - 1]
+            other_where = "%s after line %d (%s)" % (other, other_step["line"],
+                                                     other_step["source"])
+        else:
+            other_where = other
+        other_value = resolve(other_step, other)
+        same = object_id(value, path) == object_id(other_value, other)
         if same != ("same_object" in fact):
             raise Failure("%s should be %s object as %s, but %s %s and %s %s"
                           % (where, "the same" if "same_object" in fact else "another",
-                             other, path, json.dumps(value), other,
-                             json.dumps(resolve(step, other))))
+                             other_where, path, json.dumps(value), other,
+                             json.dumps(other_value)))
     else:
         raise Failure("a fact without a check: %s" % json.dumps(fact))
 
@@ -239,7 +254,7 @@ def check_readme_step(facts, recording, readme_text, render):
 # A diagram of the facts file names the README's flowchart by its place
 # among the flowcharts ("flowchart": 1 is the first), the lines it shows,
 # and how a node's label is made from an object:
-#   {"flowchart": n, ["recording": name,] "kind": "links" | "copies",
+#   {"flowchart": n, ["recording": name,] "kind": "links" | "copies" | "owners",
 #    "after": [sources of lines], or "subgraphs": {subgraph id: source},
 #    "labels": {type: template}, ["copy_labels": {type: template},]
 #    ["originals_class": class name]}
@@ -253,14 +268,24 @@ def check_readme_step(facts, recording, readme_text, render):
 # is drawn, and every local is.
 # Kind "copies": the roots are the locals, and a --> b says that b is the
 # next copy held by value in a; every copy is drawn.
+# Kind "owners": a node "main: <local>" is a local of main, and its edge
+# (a -- caption --> b) leads to the object that the local points at, which
+# is drawn as its own node, labelled from the object; a dotted edge between
+# two objects (a -. caption .-> b) is a pointer that a holds to b. Every
+# local that points at an object is drawn, and every pointer between two
+# drawn objects. Only this kind reads dotted edges.
 
 NODE = r'([A-Za-z_]\w*)(?:\["([^"]*)"\])?'
 EDGE = re.compile(r"^\s*" + NODE + r"\s*(<)?--(?:\s*([^->]+?)\s*--)?>\s*" + NODE + r"\s*$")
+DOTTED = re.compile(r"^\s*" + NODE + r"\s*-\.(?:\s*(.+?)\s*\.)?->\s*" + NODE + r"\s*$")
 ALONE = re.compile(r"^\s*" + NODE + r"\s*$")
+LOCAL_NODE = "main: "
 
 
 def parse_flowchart(contents):
-    nodes, edges, groups, classes = {}, [], {}, {}
+    """The nodes, edges, subgraphs and classes of a flowchart, and its dotted
+    edges as (first, second)."""
+    nodes, edges, groups, classes, dotted = {}, [], {}, {}, []
     group = None
     for raw in contents.split("\n")[1:]:
         line = raw.strip()
@@ -281,7 +306,15 @@ def parse_flowchart(contents):
             continue
         edge = EDGE.match(line)
         alone = ALONE.match(line)
-        if edge:
+        dots = DOTTED.match(line)
+        if dots:
+            first, first_label, _, second, second_label = dots.groups()
+            for name, label in ((first, first_label), (second, second_label)):
+                if label is not None:
+                    nodes[name] = label
+                    groups[name] = group
+            dotted.append((first, second))
+        elif edge:
             first, first_label, both, caption, second, second_label = edge.groups()
             for name, label in ((first, first_label), (second, second_label)):
                 if label is not None:
@@ -293,16 +326,22 @@ def parse_flowchart(contents):
             groups[alone.group(1)] = group
         else:
             raise Failure("cannot read the flowchart's line %r" % raw)
-    for first, second, _, _ in edges:
+    for first, second in [edge[:2] for edge in edges] + dotted:
         for name in (first, second):
             if name not in nodes:
                 raise Failure("the flowchart's node %s has no label" % name)
-    return nodes, edges, groups, classes
+    return nodes, edges, groups, classes, dotted
 
 
 def flowcharts(readme_text):
     return [contents for _, info, contents in fenced_blocks(readme_text)
             if info == "mermaid" and contents.lstrip().startswith("flowchart")]
+
+
+def is_live_pointer(value):
+    """A pointer to a live object: not null, not dangling, not an expired weak_ptr."""
+    return isinstance(value, dict) and bool(value.get("pointer")) and \
+        not value.get("dangling") and not value.get("expired")
 
 
 class View:
@@ -316,7 +355,7 @@ class View:
         value = self.step["locals"][name]
         if isinstance(value, dict) and value.get("object"):
             return value["object"]
-        if isinstance(value, dict) and value.get("pointer") and not value.get("dangling"):
+        if is_live_pointer(value):
             return value["pointer"]
         return None
 
@@ -327,7 +366,7 @@ class View:
         if isinstance(value, dict):
             if value.get("object"):
                 return self.objects.get(value["object"])
-            if value.get("pointer") and not value.get("dangling"):
+            if is_live_pointer(value):
                 return self.objects.get(value["pointer"])
         return None
 
@@ -344,7 +383,7 @@ class View:
         found = []
         for name, value in self.objects[object_id]["fields"].items():
             for item in value if isinstance(value, list) else [value]:
-                if isinstance(item, dict) and item.get("pointer") and not item.get("dangling"):
+                if is_live_pointer(item):
                     found.append((name, item["pointer"]))
         return found
 
@@ -475,11 +514,62 @@ def check_copies(views, nodes, edges, classes, spec):
                          sorted(classes.get(spec["originals_class"], set()))))
 
 
+def check_owners(views, nodes, edges, dotted, spec):
+    """Each "main: <local>" node is a local, its edge leads to its object,
+    and each dotted edge is a pointer between two objects."""
+    locals_drawn = {node: label[len(LOCAL_NODE):] for node, label in nodes.items()
+                    if label.startswith(LOCAL_NODE)}
+    for each in views:
+        where = "after line %d (%s)" % (each.step["line"], each.step["source"])
+        for node, local in locals_drawn.items():
+            if local not in each.drawable_locals():
+                raise Failure("%s, the node %s (%r) is no local of main that points at an "
+                              "object; those are %s"
+                              % (where, node, nodes[node], each.drawable_locals()))
+        missing = set(each.drawable_locals()) - set(locals_drawn.values())
+        if missing:
+            raise Failure("%s, the flowchart leaves out the locals %s" % (where, sorted(missing)))
+    ids = {}  # node -> the object's id at each view
+    for first, second, _, both in edges:
+        if first not in locals_drawn or second in locals_drawn or both:
+            raise Failure("the edge %s --> %s should lead from a local of main to an object"
+                          % (first, second))
+        ids[second] = [each.local_object(locals_drawn[first]) for each in views]
+    for node in nodes:
+        if node not in locals_drawn and node not in ids:
+            raise Failure("the node %s (%r) is no object that a local of main points at"
+                          % (node, nodes[node]))
+    for node, object_ids in ids.items():
+        entry = views[0].objects[object_ids[0]]
+        expected = label_of(views, spec["labels"].get(entry["type"], "?"), "", object_ids)
+        if nodes[node] != expected:
+            raise Failure("the node %s should read %r, from the recording, and reads %r"
+                          % (node, expected, nodes[node]))
+    for index, each in enumerate(views):
+        where = "after line %d (%s)" % (each.step["line"], each.step["source"])
+        drawn = {node: object_ids[index] for node, object_ids in ids.items()}
+        for first, second in dotted:
+            if first not in drawn or second not in drawn:
+                raise Failure("the dotted edge %s -.-> %s should join two objects"
+                              % (first, second))
+            if drawn[second] not in [target for _, target in each.pointers(drawn[first])]:
+                raise Failure("%s, %s (%s) holds no pointer to %s (%s), which the flowchart "
+                              "draws" % (where, first, nodes[first], second, nodes[second]))
+        by_id = {object_id: node for node, object_id in drawn.items()}
+        for node, object_id in drawn.items():
+            for field, target in each.pointers(object_id):
+                if target in by_id and (node, by_id[target]) not in dotted:
+                    raise Failure("%s, %s's %s points at %s, which the flowchart does not "
+                                  "draw" % (where, nodes[node], field, nodes[by_id[target]]))
+
+
 def check_flowchart(spec, recordings, readme_text):
     charts = flowcharts(readme_text)
     if spec["flowchart"] > len(charts):
         raise Failure("the README has %d flowcharts, not %d" % (len(charts), spec["flowchart"]))
-    nodes, edges, groups, classes = parse_flowchart(charts[spec["flowchart"] - 1])
+    nodes, edges, groups, classes, dotted = parse_flowchart(charts[spec["flowchart"] - 1])
+    if dotted and spec["kind"] != "owners":
+        raise Failure("only a flowchart of kind owners may have dotted edges")
     recording = recordings[spec.get("recording", "")]
     parts = spec["subgraphs"].items() if "subgraphs" in spec else [(None, spec["after"])]
     for group, after in parts:
@@ -491,6 +581,9 @@ def check_flowchart(spec, recordings, readme_text):
         part_edges = [edge for edge in edges if edge[0] in names]
         if spec["kind"] == "links":
             check_links(views, nodes, part_edges, spec, names)
+        elif spec["kind"] == "owners":
+            check_owners(views, {n: nodes[n] for n in names}, part_edges,
+                         [d for d in dotted if d[0] in names], spec)
         else:
             check_copies(views, {n: nodes[n] for n in names}, part_edges, classes, spec)
 

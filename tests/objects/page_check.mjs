@@ -7,7 +7,8 @@
 // arrow key, without an error on the console or a failed script; each step
 // shows one picture, its line marked in the source; the picture draws every
 // object of the step, or counts it among those not drawn; each dangling
-// pointer is a red arrow to a crossed-out box of the object that has ended.
+// pointer is a red arrow to a crossed-out box of the object that has ended;
+// each expired weak_ptr is a grey dashed arrow, not red, to such a box.
 
 import { readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
@@ -49,6 +50,7 @@ try {
     const ended = new Set();
     let notDrawn = 0;
     let danglingEdges = 0;
+    let expiredEdges = 0;
     if (step !== undefined) {
       const prefix = `a_s${step.dataset.step}-`;
       for (const group of step.querySelectorAll("g[id]")) {
@@ -77,6 +79,11 @@ try {
           danglingEdges++;
         }
       }
+      for (const edge of step.querySelectorAll("g.edge.expired path")) {
+        if (edge.getAttribute("stroke") === "#7f8c8d" && edge.hasAttribute("stroke-dasharray")) {
+          expiredEdges++;
+        }
+      }
     }
     return {
       visible: visible.length,
@@ -88,15 +95,17 @@ try {
       ended: [...ended],
       notDrawn,
       danglingEdges,
+      expiredEdges,
     };
   });
 
-  function danglingOf(step) {
+  // The ids that the step's pointers marked with this flag lead to.
+  function markedOf(step, flag) {
     const found = [];
     const look = (value) => {
       if (Array.isArray(value)) {
         value.forEach(look);
-      } else if (value !== null && typeof value === "object" && value.dangling === true) {
+      } else if (value !== null && typeof value === "object" && value[flag] === true) {
         found.push(value.pointer);
       }
     };
@@ -126,12 +135,19 @@ try {
       failures.push(`${where}: the picture draws ${JSON.stringify(now.ids)} and counts ` +
         `${now.notDrawn} more, of the objects ${JSON.stringify(expected)}`);
     }
-    const dangling = danglingOf(step);
+    const dangling = markedOf(step, "dangling");
     const missing = [...new Set(dangling)].filter((id) => !now.ended.includes(id));
     if (missing.length > 0 || now.danglingEdges !== dangling.length) {
       failures.push(`${where}: ${dangling.length} pointers dangle, to ` +
         `${JSON.stringify(dangling)}; the picture has ${now.danglingEdges} red arrows and ` +
         `crosses out ${JSON.stringify(now.ended)}`);
+    }
+    const expired = markedOf(step, "expired");
+    const unmarked = [...new Set(expired)].filter((id) => !now.ended.includes(id));
+    if (unmarked.length > 0 || now.expiredEdges !== expired.length) {
+      failures.push(`${where}: ${expired.length} weak_ptrs have expired, to ` +
+        `${JSON.stringify(expired)}; the picture has ${now.expiredEdges} grey dashed arrows ` +
+        `and crosses out ${JSON.stringify(now.ended)}`);
     }
   }
 

@@ -9,13 +9,14 @@
 # elements of a std::vector (read with libstdc++'s pretty-printers),
 # std::unique_ptr, std::shared_ptr and std::weak_ptr. A breakpoint on
 # operator delete collects every block freed so far, so that a pointer to
-# one is marked dangling, and so is a shared_ptr or weak_ptr whose object
-# has ended. It writes
+# one is marked dangling, and so is a shared_ptr whose object has ended; a
+# weak_ptr whose object has ended is marked expired. It writes
 #
 #   {"example": name, "steps": [{"line", "source", "locals", "objects"}]}
 #
 # where a value is a number or a text, {"pointer": id}, {"pointer": null},
-# {"pointer": id, "dangling": true}, {"object": id} for an object held by
+# {"pointer": id, "dangling": true}, {"pointer": id, "expired": true} for a
+# weak_ptr whose object has ended, {"object": id} for an object held by
 # value, or a list for a container.
 
 import json
@@ -160,6 +161,12 @@ class Step:
                 # The last owner has gone, so the object has ended, even
                 # where its memory (made by make_shared) is still held.
                 self.recorder.ended.add(int(stored))
+                if name.startswith("std::weak_ptr<"):
+                    # A weak_ptr knows that its object has ended: lock()
+                    # gives null. It has expired, which is safe, not dangling.
+                    target_type = stored.type.target().strip_typedefs()
+                    return {"pointer": self.recorder.id_of(int(stored), type_name(target_type)),
+                            "expired": True}
         return self.pointer(int(stored), stored.type.target())
 
     def value(self, value):
@@ -276,6 +283,14 @@ class Recorder:
     def on_exit(self, _event):
         self.exited = True
 
+    def read_step(self, local_values, live_ranges):
+        step = Step(self, live_ranges)
+        locals_json = {}
+        for _, name, value in local_values:
+            locals_json[name] = step.value(value)
+        step.reach_all()
+        return step, locals_json
+
     def record(self, main_frame, line, source, next_line):
         frame = gdb.selected_frame()
         in_main = frame == main_frame
@@ -302,11 +317,16 @@ class Recorder:
                     break
                 block = block.superblock
             local_values.sort(key=lambda item: item[0])
-        step = Step(self, live_ranges)
-        locals_json = {}
-        for _, name, value in local_values:
-            locals_json[name] = step.value(value)
-        step.reach_all()
+        # A shared object is seen to have ended only when a shared_ptr or
+        # weak_ptr to it is read, which may come after a plain pointer to it
+        # was taken for live: then the step is read again, with the ids as
+        # they were, now that its end is known.
+        saved = dict(self.ids), set(self.retired), self.count
+        ended = len(self.ended)
+        step, locals_json = self.read_step(local_values, live_ranges)
+        if len(self.ended) != ended:
+            self.ids, self.retired, self.count = dict(saved[0]), set(saved[1]), saved[2]
+            step, locals_json = self.read_step(local_values, live_ranges)
         self.retire_ended_locals(set(step.objects))
         self.steps.append({"line": line, "source": source, "locals": locals_json,
                            "objects": list(step.objects.values())})

@@ -12,7 +12,9 @@ html  one page: the source of main beside a picture of the objects at the
 step  one step as text, as txt writes it, numbered from 1.
 
 A pointer to an object that has ended is drawn in red, to the ended object
-crossed out; an object held by value is drawn inside its holder, at most
+crossed out; a weak_ptr that has expired (its object has ended, and lock()
+gives null, which is safe) is drawn as a grey dashed arrow to the same
+crossed-out box; an object held by value is drawn inside its holder, at most
 DRAWN_INSIDE of them in each outermost box, with the number of the rest.
 """
 
@@ -100,6 +102,9 @@ def text_pointer(value):
         return "= null"
     if value.get("dangling"):
         return "-> %s (dangling: %s has ended)" % (value["pointer"], value["pointer"])
+    if value.get("expired"):
+        return "-> %s (expired: %s has ended; lock() gives null)" % (value["pointer"],
+                                                                     value["pointer"])
     return "-> %s" % value["pointer"]
 
 
@@ -169,7 +174,7 @@ class Picture:
         self.types = types
         self.ports = 0
         self.place = {}  # object id -> "node" or "node:port"
-        self.edges = []  # (from, to id, dangling)
+        self.edges = []  # (from, to id, how): how is "dangling", "expired" or None
         self.budget = 0
 
     def port(self):
@@ -190,7 +195,9 @@ class Picture:
             if value["pointer"] is None:
                 return ['<TR><TD ALIGN="LEFT">%s = null</TD></TR>' % label_text(name)]
             port = self.port()
-            self.edges.append(("%s:%s" % (node, port), value["pointer"], value.get("dangling")))
+            how = "dangling" if value.get("dangling") else \
+                "expired" if value.get("expired") else None
+            self.edges.append(("%s:%s" % (node, port), value["pointer"], how))
             return ['<TR><TD ALIGN="LEFT" PORT="%s">%s &#x2192;</TD></TR>'
                     % (port, label_text(name))]
         if is_object(value):
@@ -265,23 +272,33 @@ class Picture:
                 continue
             lines.append("  " + self.object_node(entry["id"], "%s: %s" % (entry["id"],
                                                                            entry["type"])))
+        # One crossed-out box for each object that has ended and is still
+        # pointed at: red if a pointer dangles to it, grey if only expired
+        # weak_ptrs lead to it.
         ended = []
-        for source, target, dangling in self.edges:
-            if dangling and target not in ended:
+        for source, target, how in self.edges:
+            if how is not None and target not in ended:
                 ended.append(target)
-                title = "%s: %s" % (target, self.types.get(target, "?"))
-                lines.append('  %s [id=%s, class="ended", label=<<TABLE BORDER="1" '
-                             'CELLBORDER="0" CELLSPACING="0" CELLPADDING="3" COLOR="#c0392b">'
-                             '<TR><TD ID="%s%s" HREF="#%s" TOOLTIP="%s, ended"><S>%s</S></TD></TR>'
-                             '<TR><TD><FONT COLOR="#c0392b">ended</FONT></TD></TR></TABLE>>];'
-                             % (self.node("ended-" + target), self.node("ended-" + target),
-                                self.prefix, target, target, label_text(title),
-                                label_text(title)))
-        for index, (source, target, dangling) in enumerate(self.edges):
-            if dangling:
+        for target in ended:
+            dangled = any(how == "dangling" and to == target for _, to, how in self.edges)
+            colour = "#c0392b" if dangled else "#7f8c8d"
+            title = "%s: %s" % (target, self.types.get(target, "?"))
+            lines.append('  %s [id=%s, class="ended", label=<<TABLE BORDER="1" '
+                         'CELLBORDER="0" CELLSPACING="0" CELLPADDING="3" COLOR="%s">'
+                         '<TR><TD ID="%s%s" HREF="#%s" TOOLTIP="%s, ended"><S>%s</S></TD></TR>'
+                         '<TR><TD><FONT COLOR="%s">ended</FONT></TD></TR></TABLE>>];'
+                         % (self.node("ended-" + target), self.node("ended-" + target), colour,
+                            self.prefix, target, target, label_text(title),
+                            label_text(title), colour))
+        for index, (source, target, how) in enumerate(self.edges):
+            if how == "dangling":
                 lines.append('  %s -> %s [id="%sedge%d", class="dangling", color="#d62728", '
                              'penwidth=1.6];' % (source, self.node("ended-" + target),
                                                  self.prefix, index))
+            elif how == "expired":
+                lines.append('  %s -> %s [id="%sedge%d", class="expired", color="#7f8c8d", '
+                             'style="dashed"];' % (source, self.node("ended-" + target),
+                                                   self.prefix, index))
             elif target in self.place:
                 lines.append('  %s -> %s [id="%sedge%d"];' % (source, self.place[target],
                                                               self.prefix, index))
@@ -340,8 +357,9 @@ PAGE = """<!doctype html>
   <span id="where"></span>
   <button id="next" title="Next step (right arrow)">Next &#x25B6;</button>
   <button id="last" title="Last step (End)">&#x23ED;</button>
-  <span class="legend">Each step: after its line ran. A red arrow dangles; a crossed-out
-  box has ended. Left and right arrow keys step.</span>
+  <span class="legend">Each step: after its line ran. A red arrow dangles; a grey dashed
+  arrow is an expired weak_ptr (lock() gives null); a crossed-out box has ended. Left and
+  right arrow keys step.</span>
 </header>
 <div class="layout">
 <pre id="source">{source}</pre>

@@ -1,9 +1,11 @@
 // What the objects recorder must see, each held the way an example may hold
 // it: a block that owns its desks through unique_ptr and hands one to
 // another block; a room and a person owned by main through shared_ptr,
-// linked to each other by weak_ptr; a pointer to a local whose scope has
-// ended; and a vector of more objects than a picture draws. The objects
-// tests record it and check what is seen at each line.
+// linked to each other by weak_ptr, and a plain pointer to the person, so
+// that once the person ends the weak_ptr has expired and the plain pointer
+// dangles; a pointer to a local whose scope has ended; and a vector of
+// more objects than a picture draws. The objects tests record it and check
+// what is seen at each line.
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,7 +43,8 @@ int main() {
     std::shared_ptr<Room> room = std::make_shared<Room>();
     room->number = 101;
     std::shared_ptr<Person> person = std::make_shared<Person>();
-    person->name = "secretary";
+    Person* plain = person.get();
+    plain->name = "secretary";
     room->occupant = person;
     person->room = room;
     std::shared_ptr<Person> second = person;
