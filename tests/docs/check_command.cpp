@@ -55,9 +55,8 @@ std::string textBefore(const std::string& bytes, const markdown::Document& docum
         if (earlier.line >= exercise.line) {
             break;
         }
-        for (int line = earlier.detailsLine; line != 0 && line <= earlier.detailsEndLine &&
-                                             line < exercise.detailsLine;
-             ++line) {
+        for (int line = earlier.detailsLine;
+             line != 0 && line <= earlier.detailsEndLine && line < exercise.detailsLine; ++line) {
             hidden[static_cast<std::size_t>(line)] = true;
         }
     }
@@ -69,7 +68,7 @@ std::string textBefore(const std::string& bytes, const markdown::Document& docum
         // A byte that no phrase holds keeps a phrase from running across
         // a blanked section.
         text += hidden[static_cast<std::size_t>(line)] ? std::string("\x01\n")
-                                                        : bytes.substr(start, end - start);
+                                                       : bytes.substr(start, end - start);
         start = end;
     }
     return text;

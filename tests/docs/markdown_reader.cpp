@@ -247,10 +247,9 @@ private:
             argument = trim(marker.substr(colon + 1));
         }
         const bool hasColon = colon != std::string::npos;
-        const bool known =
-            marker == "exact output" || marker == "with" || marker == "answer" ||
-            (hasColon && (word == "exercise" || word == "replace" || word == "diagnostic" ||
-                          word == "outcome"));
+        const bool known = marker == "exact output" || marker == "with" || marker == "answer" ||
+                           (hasColon && (word == "exercise" || word == "replace" ||
+                                         word == "diagnostic" || word == "outcome"));
         if (known) {
             // cmark gives an HTML block no reliable end line; its text has
             // every line.
@@ -424,8 +423,7 @@ private:
 
 }  // namespace
 
-std::string foldedForSearch(const std::string& text,
-                            std::vector<std::string::size_type>* sources) {
+std::string foldedForSearch(const std::string& text, std::vector<std::string::size_type>* sources) {
     std::string folded;
     std::string::size_type spaceAt = std::string::npos;
     for (std::string::size_type i = 0; i < text.size(); ++i) {

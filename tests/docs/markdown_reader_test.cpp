@@ -242,7 +242,8 @@ const Case kExerciseCases[] = {
     {"OutcomesInsideTheDetails",
      "### 1. Free it\n\n<!-- exercise: finding -->\n<!-- replace: main.cpp -->\n```\nx\n```\n"
      "<!-- with -->\n```\ny\n```\n\n<details>\n<summary>Answer</summary>\n\n"
-     "<!-- outcome:  heap-use-after-free  -->\n<!-- answer -->\n```text\nheap-use-after-free\n```\n\n"
+     "<!-- outcome:  heap-use-after-free  -->\n"
+     "<!-- answer -->\n```text\nheap-use-after-free\n```\n\n"
      "<!-- outcome: the second line prints nothing -->\nThe second line prints nothing.\n\n"
      "</details>\n",
      kExercises,
@@ -393,8 +394,9 @@ TEST(FoldedForSearch, IgnoresCaseSpacingAndMarks) {
     EXPECT_EQ(markdown::foldedForSearch("  It **does not**\n  `compile`.\t", &sources),
               "it does not compile.");
     // Each space stands for the first byte of its run.
-    EXPECT_EQ(sources, (std::vector<std::string::size_type>{2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14,
-                                                            17, 21, 22, 23, 24, 25, 26, 27, 29}));
+    EXPECT_EQ(sources,
+              (std::vector<std::string::size_type>{2,  3,  4,  7,  8,  9,  10, 11, 12, 13,
+                                                   14, 17, 21, 22, 23, 24, 25, 26, 27, 29}));
     EXPECT_EQ(markdown::foldedForSearch("Heap-Use-After-Free"), "heap-use-after-free");
     EXPECT_EQ(markdown::foldedForSearch(" \n "), "");
 }

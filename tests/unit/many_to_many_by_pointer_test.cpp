@@ -34,7 +34,8 @@ std::size_t countOf(const std::vector<Partner*>& list, const Partner* partner) {
             if (inOffice > 1 || inOffice != inSecretary) {
                 return ::testing::AssertionFailure()
                        << "office " << office->getRoom() << " lists " << secretary->getRole() << " "
-                       << inOffice << " times, and the secretary lists it " << inSecretary << " times";
+                       << inOffice << " times, and the secretary lists it " << inSecretary
+                       << " times";
             }
             known += inOffice;
         }
