@@ -1,12 +1,14 @@
 // readme_facts check: every relative link of a README leads to a file, and
-// to a heading of it, that exists; and its exact-output block, if an
-// expected output is given, matches that output byte for byte.
+// to a heading of it, that exists; every exercise marks its outcomes, and no
+// outcome stands before the exercise's answer opens; and its exact-output
+// block, if an expected output is given, matches that output byte for byte.
 
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "readme_files.h"
 
@@ -43,14 +45,77 @@ void showLines(const std::string& readme, const char* label, const std::string& 
     }
 }
 
+// The README up to the line before an exercise's <details> section, each
+// earlier exercise's <details> section blanked: an earlier answer is read
+// after its own question, and answers may share words ("does not compile").
+std::string textBefore(const std::string& bytes, const markdown::Document& document,
+                       const markdown::Exercise& exercise) {
+    std::vector<bool> hidden(static_cast<std::size_t>(exercise.detailsLine) + 1, false);
+    for (const markdown::Exercise& earlier : document.exercises) {
+        if (earlier.line >= exercise.line) {
+            break;
+        }
+        for (int line = earlier.detailsLine;
+             line != 0 && line <= earlier.detailsEndLine && line < exercise.detailsLine; ++line) {
+            hidden[static_cast<std::size_t>(line)] = true;
+        }
+    }
+    std::string text;
+    std::string::size_type start = 0;
+    for (int line = 1; line < exercise.detailsLine && start < bytes.size(); ++line) {
+        std::string::size_type end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        // A byte that no phrase holds keeps a phrase from running across
+        // a blanked section.
+        text += hidden[static_cast<std::size_t>(line)] ? std::string("\x01\n")
+                                                       : bytes.substr(start, end - start);
+        start = end;
+    }
+    return text;
+}
+
+// Each exercise marks what would give its answer away, and none of it
+// stands before the answer opens.
+bool checkOutcomes(const std::string& path, const std::string& bytes,
+                   const markdown::Document& document) {
+    bool passed = true;
+    for (const markdown::Exercise& exercise : document.exercises) {
+        const std::string where = path + ": line " + std::to_string(exercise.line) +
+                                  ": the exercise \"" + exercise.heading + "\" ";
+        if (exercise.outcomes.empty()) {
+            std::cerr << where
+                      << "marks no outcome: add an \"outcome: TEXT\" comment inside its "
+                         "<details> section for each phrase that would give its answer away\n";
+            passed = false;
+        }
+        if (exercise.detailsLine == 0) {
+            continue;  // the handout says that the answer is not hidden
+        }
+        const std::string before = textBefore(bytes, document, exercise);
+        for (const std::string& outcome : exercise.outcomes) {
+            const int line = lineOfPhrase(before, outcome);
+            if (line != 0) {
+                std::cerr << path << ": line " << line << ": '" << outcome
+                          << "', the outcome of the exercise \"" << exercise.heading
+                          << "\", stands before its answer, which opens at line "
+                          << exercise.detailsLine << '\n';
+                passed = false;
+            }
+        }
+    }
+    return passed;
+}
+
 }  // namespace
 
 int check(const std::string& path, const std::string* expectedPath) {
     markdown::Document document;
-    if (!readReadme(path, document)) {
+    std::string bytes;
+    if (!readReadme(path, document) || !readFile(path, bytes)) {
         return 1;
     }
     bool passed = reportErrors(path, document);
+    passed = checkOutcomes(path, bytes, document) && passed;
 
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::map<std::string, std::set<std::string>> anchorsByFile;
@@ -90,9 +155,9 @@ int check(const std::string& path, const std::string* expectedPath) {
         }
         if (anchorsByFile.count(file) == 0) {
             markdown::Document other;
-            std::string bytes;
-            if (readFile(file, bytes)) {
-                other = markdown::read(bytes);
+            std::string otherBytes;
+            if (readFile(file, otherBytes)) {
+                other = markdown::read(otherBytes);
             }
             anchorsByFile[file] = anchorsOf(other);
         }

@@ -60,7 +60,8 @@ bool hasHeading(const markdown::Document& document, const std::string& text) {
 // any exercise, and <out-dir>/ANSWERS.md, those sections' contents under
 // their exercises' headings. Then reads both back, as GitHub would show
 // them, and fails unless the questions have every exercise, with its edits,
-// and no answer, and the answers have every exercise's answer.
+// and no answer and no outcome of any exercise, and the answers have every
+// exercise's answer.
 int handout(const std::string& path, const std::string& outDir) {
     markdown::Document document;
     std::string bytes;
@@ -183,6 +184,17 @@ int handout(const std::string& path, const std::string& outDir) {
             std::cerr << answersPath << ": the answer to \"" << exercise.heading
                       << "\" is not there\n";
             passed = false;
+        }
+        // Nothing the questions show may give the answer away, wherever it
+        // stands.
+        for (const std::string& outcome : exercise.outcomes) {
+            const int line = lineOfPhrase(questions, outcome);
+            if (line != 0) {
+                std::cerr << questionsPath << ": line " << line << ": '" << outcome
+                          << "', the outcome of the exercise \"" << exercise.heading
+                          << "\", is left in\n";
+                passed = false;
+            }
         }
         // The answer's block may stand in the questions too, as an output
         // shown before the exercise, but one fewer time than in the README.

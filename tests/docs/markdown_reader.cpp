@@ -247,9 +247,9 @@ private:
             argument = trim(marker.substr(colon + 1));
         }
         const bool hasColon = colon != std::string::npos;
-        const bool known =
-            marker == "exact output" || marker == "with" || marker == "answer" ||
-            (hasColon && (word == "exercise" || word == "replace" || word == "diagnostic"));
+        const bool known = marker == "exact output" || marker == "with" || marker == "answer" ||
+                           (hasColon && (word == "exercise" || word == "replace" ||
+                                         word == "diagnostic" || word == "outcome"));
         if (known) {
             // cmark gives an HTML block no reliable end line; its text has
             // every line.
@@ -264,8 +264,8 @@ private:
             blockAfter(node, marker, line, contents);
         } else if (hasColon && word == "exercise") {
             openExercise(argument, line);
-        } else if ((hasColon && (word == "replace" || word == "diagnostic")) || marker == "with" ||
-                   marker == "answer") {
+        } else if ((hasColon && (word == "replace" || word == "diagnostic" || word == "outcome")) ||
+                   marker == "with" || marker == "answer") {
             if (!open) {
                 error(line, "the \"" + word + "\" comment is outside any exercise");
             } else if (word == "replace") {
@@ -274,6 +274,8 @@ private:
                 with(node, line);
             } else if (word == "answer") {
                 answer(node, line);
+            } else if (word == "outcome") {
+                outcome(argument, line);
             } else {
                 diagnostic(argument, line);
             }
@@ -390,6 +392,20 @@ private:
             exercise.kind == "finding" || exercise.kind == "leak" ? trim(contents) : contents;
     }
 
+    // An outcome is hidden with the answer, so it stands inside the
+    // exercise's <details> section.
+    void outcome(const std::string& text, int line) {
+        if (exercise.detailsLine == 0 || exercise.detailsEndLine != 0) {
+            error(line, "the \"outcome\" comment is outside the exercise's <details> section");
+        }
+        if (text.empty()) {
+            error(line, "\"outcome:\" gives no text");
+            return;
+        }
+        exercise.outcomes.push_back(text);
+        exercise.outcomeLines.push_back(line);
+    }
+
     void diagnostic(const std::string& regex, int line) {
         if (exercise.kind == "output" || exercise.kind == "finding" || exercise.kind == "leak") {
             error(line, "the " + exercise.kind + " exercise takes an answer, not a diagnostic");
@@ -406,6 +422,35 @@ private:
 };
 
 }  // namespace
+
+std::string foldedForSearch(const std::string& text, std::vector<std::string::size_type>* sources) {
+    std::string folded;
+    std::string::size_type spaceAt = std::string::npos;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '`' || c == '*') {
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            if (spaceAt == std::string::npos) {
+                spaceAt = i;
+            }
+            continue;
+        }
+        if (spaceAt != std::string::npos && !folded.empty()) {
+            folded += ' ';
+            if (sources != nullptr) {
+                sources->push_back(spaceAt);
+            }
+        }
+        spaceAt = std::string::npos;
+        folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (sources != nullptr) {
+            sources->push_back(i);
+        }
+    }
+    return folded;
+}
 
 std::string anchorOf(const std::string& headingText) {
     std::string anchor;

@@ -43,6 +43,12 @@ struct Exercise {
     std::vector<Edit> edits;
     std::string answer;      // the exact output, or the finding's name
     std::string diagnostic;  // a regular expression for the failing build's log
+    // What would give the answer away, each phrase from an "outcome:"
+    // comment inside its <details> section: a finding, a diagnostic's words,
+    // "does not compile", a line of output. No page may show one before the
+    // answer opens, and no handout anywhere.
+    std::vector<std::string> outcomes;
+    std::vector<int> outcomeLines;
     // The lines of its <details> section, which hides the answer until a
     // reader opens it: the <details> line, the first line after the
     // <summary> that follows it, and the </details> line.
@@ -70,6 +76,13 @@ struct Document {
     std::vector<int> markerLines;     // every line of each marker read
     std::vector<std::string> errors;  // each "line N: ..."
 };
+
+// Text as a reader sees it, for looking for an outcome in it: lower case,
+// without the back-ticks and asterisks of code and emphasis, each run of
+// spaces and line ends made one space. If sources is given, it gets, for each
+// byte of the result, the offset in text of the byte it came from.
+std::string foldedForSearch(const std::string& text,
+                            std::vector<std::string::size_type>* sources = nullptr);
 
 // The anchor GitHub makes for a heading's plain text, before any suffix for a
 // duplicate: lower case, only letters, digits, spaces, hyphens and

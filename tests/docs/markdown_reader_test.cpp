@@ -68,6 +68,10 @@ std::string describe(const markdown::Document& d, int show) {
                 out << "  details lines " << e.detailsLine << " " << e.detailsBodyLine << " "
                     << e.detailsEndLine << "\n";
             }
+            for (std::size_t i = 0; i < e.outcomes.size(); ++i) {
+                out << "  outcome " << quoted(e.outcomes[i]) << " line " << e.outcomeLines[i]
+                    << "\n";
+            }
         }
     }
     for (const std::string& error : d.errors) {
@@ -235,6 +239,19 @@ const Case kExerciseCases[] = {
      kExercises,
      "exercise no-compile \"Copy it\" line 3\n  edit \"main.cpp\" \"x\\n\" -> \"y\\n\"\n"
      "  answer \"\" diagnostic \"error: .*'role' is private\"\n"},
+    {"OutcomesInsideTheDetails",
+     "### 1. Free it\n\n<!-- exercise: finding -->\n<!-- replace: main.cpp -->\n```\nx\n```\n"
+     "<!-- with -->\n```\ny\n```\n\n<details>\n<summary>Answer</summary>\n\n"
+     "<!-- outcome:  heap-use-after-free  -->\n"
+     "<!-- answer -->\n```text\nheap-use-after-free\n```\n\n"
+     "<!-- outcome: the second line prints nothing -->\nThe second line prints nothing.\n\n"
+     "</details>\n",
+     kExercises,
+     "exercise finding \"1. Free it\" line 3\n  edit \"main.cpp\" \"x\\n\" -> \"y\\n\"\n"
+     "  answer \"heap-use-after-free\" diagnostic \"\"\n"
+     "  details lines 13 15 25\n"
+     "  outcome \"heap-use-after-free\" line 16\n"
+     "  outcome \"the second line prints nothing\" line 22\n"},
     {"ExerciseEndsAtTheNextExerciseAndItsMarkersAtAHeading",
      "## A\n<!-- exercise: no-compile -->\n<!-- replace: a -->\n```\n1\n```\n<!-- with -->\n"
      "```\n2\n```\n<!-- diagnostic: x -->\n<!-- exercise: no-compile -->\n<!-- replace: b -->\n"
@@ -325,6 +342,16 @@ const Case kErrorCases[] = {
      "error line 5: the \"with\" comment is outside any exercise\n"
      "error line 9: the \"answer\" comment is outside any exercise\n"
      "error line 13: the \"diagnostic\" comment is outside any exercise\n"},
+    {"OutcomeOutsideAnyExercise", "<!-- outcome: does not compile -->\n", 0,
+     "error line 1: the \"outcome\" comment is outside any exercise\n"},
+    {"OutcomeBeforeAndAfterTheDetails",
+     "<!-- exercise: no-compile -->\n" + kEdit +
+         "<!-- outcome: early -->\n<details>\n<summary>Answer</summary>\n\n"
+         "<!-- diagnostic: e -->\n<!-- outcome:   -->\n</details>\n\n<!-- outcome: late -->\n",
+     0,
+     "error line 10: the \"outcome\" comment is outside the exercise's <details> section\n"
+     "error line 15: \"outcome:\" gives no text\n"
+     "error line 18: the \"outcome\" comment is outside the exercise's <details> section\n"},
     {"UnknownKind", "<!-- exercise: crash -->\n" + kEdit, 0,
      "error line 1: unknown exercise kind \"crash\"; it is one of output, finding, leak "
      "and no-compile\n"},
@@ -355,8 +382,23 @@ TEST(ReadMarkdown, ReadsOnPastErrors) {
 TEST(ReadMarkdown, NotesTheLinesOfEachMarker) {
     const markdown::Document d = markdown::read(
         "<!-- a note -->\n\n<!-- exercise: output -->\nText\n\n<!-- replace: a.h -->\n```\n"
-        "x\n```\n<!-- with -->\n```\ny\n```\n<!-- answer -->\n```\nz\n```\n");
-    EXPECT_EQ(d.markerLines, (std::vector<int>{3, 6, 10, 14}));
+        "x\n```\n<!-- with -->\n```\ny\n```\n<details>\n<summary>A</summary>\n\n"
+        "<!-- answer -->\n```\nz\n```\n<!-- outcome: z -->\n</details>\n");
+    EXPECT_EQ(d.markerLines, (std::vector<int>{3, 6, 10, 17, 21}));
+}
+
+// An outcome is looked for as a reader sees the text: whatever its case,
+// its line breaks and its marks of code and emphasis.
+TEST(FoldedForSearch, IgnoresCaseSpacingAndMarks) {
+    std::vector<std::string::size_type> sources;
+    EXPECT_EQ(markdown::foldedForSearch("  It **does not**\n  `compile`.\t", &sources),
+              "it does not compile.");
+    // Each space stands for the first byte of its run.
+    EXPECT_EQ(sources,
+              (std::vector<std::string::size_type>{2,  3,  4,  7,  8,  9,  10, 11, 12, 13,
+                                                   14, 17, 21, 22, 23, 24, 25, 26, 27, 29}));
+    EXPECT_EQ(markdown::foldedForSearch("Heap-Use-After-Free"), "heap-use-after-free");
+    EXPECT_EQ(markdown::foldedForSearch(" \n "), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "readme_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -92,6 +93,18 @@ std::string percentDecoded(const std::string& text) {
         }
     }
     return decoded;
+}
+
+int lineOfPhrase(const std::string& text, const std::string& phrase) {
+    const std::string wanted = markdown::foldedForSearch(phrase);
+    std::vector<std::string::size_type> sources;
+    const std::string folded = markdown::foldedForSearch(text, &sources);
+    const std::string::size_type at = wanted.empty() ? std::string::npos : folded.find(wanted);
+    if (at == std::string::npos) {
+        return 0;
+    }
+    const auto offset = static_cast<std::string::difference_type>(sources[at]);
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
 std::string plural(std::size_t n, const char* one, const char* many) {

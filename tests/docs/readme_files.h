@@ -28,6 +28,11 @@ bool hasScheme(const std::string& link);
 // A link is a URL: "%20" in it stands for a space in the file name.
 std::string percentDecoded(const std::string& text);
 
+// The line, from 1, where phrase first stands in text, both folded as
+// markdown::foldedForSearch folds them, so that case, line breaks and the
+// marks of code and emphasis do not hide it; 0 if it stands nowhere.
+int lineOfPhrase(const std::string& text, const std::string& phrase);
+
 // "1 exercise", "2 exercises".
 std::string plural(std::size_t n, const char* one, const char* many);
 

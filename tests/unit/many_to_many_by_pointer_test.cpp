@@ -22,7 +22,7 @@ std::size_t countOf(const std::vector<Partner*>& list, const Partner* partner) {
 }
 
 // The two sides agree: for every pair, the office lists the secretary exactly
-// when she lists the office, at most once, and no list holds anyone outside
+// when the secretary lists the office, at most once, and no list holds anyone outside
 // the objects given.
 ::testing::AssertionResult sidesAgree(const std::vector<Office*>& offices,
                                       const std::vector<Secretary*>& secretaries) {
@@ -34,7 +34,8 @@ std::size_t countOf(const std::vector<Partner*>& list, const Partner* partner) {
             if (inOffice > 1 || inOffice != inSecretary) {
                 return ::testing::AssertionFailure()
                        << "office " << office->getRoom() << " lists " << secretary->getRole() << " "
-                       << inOffice << " times, and she lists it " << inSecretary << " times";
+                       << inOffice << " times, and the secretary lists it " << inSecretary
+                       << " times";
             }
             known += inOffice;
         }
@@ -251,7 +252,7 @@ TEST(ManyToManyByPointerLifetime, OfficeLeavingItsScopeIsUnlinked) {
     EXPECT_TRUE(sidesAgree({&office101}, {&s1, &s2}));
 }
 
-TEST(ManyToManyByPointerLifetime, SecretaryLeavingHerScopeIsUnlinked) {
+TEST(ManyToManyByPointerLifetime, SecretaryWhoseScopeEndsIsUnlinked) {
     Secretary s1("s1");
     Office office101(101);
     Office office102(102);
@@ -385,7 +386,7 @@ TEST(ManyToManyByPointerCopies, ChangingAReturnedListChangesNoObject) {
 
 // A list taken earlier is a snapshot of the pointers: it still holds a
 // secretary that has left the office since. (Only compared, never followed:
-// following it once she has ended would be undefined behaviour.)
+// following it once the secretary has ended would be undefined behaviour.)
 TEST(ManyToManyByPointerCopies, AKeptListMissesLaterChanges) {
     Office office(101);
     Secretary first("first");
@@ -442,8 +443,8 @@ TEST_F(ManyToManyByPointerDriver, RendersTheFourLines) {
 }
 
 // The line that the README's exercise adds: following office 102's link
-// reaches secretary2 herself, with every link she has.
-TEST_F(ManyToManyByPointerDriver, FollowingALinkReachesThePartnerHerself) {
+// reaches secretary2 itself, with every link the secretary has.
+TEST_F(ManyToManyByPointerDriver, FollowingALinkReachesThePartnerItself) {
     ASSERT_EQ(office102.getSecretaries().size(), 1U);
     EXPECT_EQ(office102.getSecretaries()[0], &secretary2);
     EXPECT_EQ(office102.getSecretaries()[0]->getOfficesToString(), "secretary2: 101 102 ");

@@ -96,7 +96,7 @@ const Scenario kScenarios[] = {
     {"SamePairAgainFromTheOffice", {"A+s", "A+s"}, "s-A-"},
     {"SamePairAgainFromTheSecretary", {"A+s", "s+A"}, "s-A-"},
     {"SecondSecretaryFromTheOffice", {"A+s", "A+t"}, "t--A"},
-    {"SecondSecretaryFromHerSide", {"A+s", "t+A"}, "t--A"},
+    {"SecondSecretaryFromTheSecretarysSide", {"A+s", "t+A"}, "t--A"},
     {"SecretaryTakenByAnotherOffice", {"A+s", "B+s"}, "-sB-"},
     {"SecretaryMovesToAnotherOffice", {"A+s", "s+B"}, "-sB-"},
     {"BothLinkedElsewhereFromTheOffice", {"A+s", "B+t", "A+t"}, "t--A"},
@@ -244,7 +244,7 @@ TEST(OneToOneInStepEnding, EndingTouchesOnlyTheCurrentPartner) {
 }
 
 // The secretaries of this example, for the shared role cases: an office
-// linked to one shows her role through its link.
+// linked to one shows the secretary's role through its link.
 struct OneToOneInStepSecretaries {
     using SecretaryType = Secretary;
     static void expectLinkedWithRole(Secretary& secretary, const std::string& role) {

@@ -41,7 +41,7 @@ TEST(OneToOneLinking, SecondSecretaryReplacesTheOfficesLinkOnly) {
 }
 
 // The secretary follows the second office, and the first office, which
-// nothing unlinks, still points at her.
+// nothing unlinks, still points at the secretary.
 TEST(OneToOneLinking, SecretaryLinkedFromASecondOfficePointsAtTheSecond) {
     Office first(101);
     Office second(102);
@@ -88,7 +88,7 @@ TEST(OneToOneLinking, NullArgumentsLeaveTheLinksAsTheyWere) {
 }
 
 // The secretaries of this example, for the shared role cases: an office
-// linked to one shows her role through its link.
+// linked to one shows the secretary's role through its link.
 struct OneToOneSecretaries {
     using SecretaryType = Secretary;
     static void expectLinkedWithRole(Secretary& secretary, const std::string& role) {
