@@ -142,7 +142,7 @@ async function withDiagrams(example, source) {
   const replaced = new Map();
   for (const [i, block] of mermaid.entries()) {
     const contents = source.lines.slice(block.start, block.end - 1).join("\n") + "\n";
-    const svg = await renderSvg(browser, contents);
+    const svg = await renderSvg(browser, contents, names[i]);
     writeFileSync(join(out, example, `${names[i]}.svg`), svg);
     writeFileSync(join(out, example, `${names[i]}.png`), await renderPng(browser, svg));
     packFiles.add(`${example}/${names[i]}.svg`);

@@ -122,16 +122,17 @@ export function diagramNames(prefix, blocks) {
   });
 }
 
-// The diagram as SVG text, made to stand alone: its box grown to hold all
+// The diagram as SVG text, its root of the given id, made to stand alone: its box grown to hold all
 // it draws (the bar chart's long labels overhang the box Mermaid gives
 // it), each space kept (SVG readers other than browsers drop the space
 // that starts a <tspan>, and Mermaid starts each word after the first
 // with one), and Mermaid's codes for characters, such as #42; for *, made
 // the characters, which its HTML labels do but its SVG text does not.
-export async function renderSvg(browser, contents) {
+export async function renderSvg(browser, contents, id) {
   const { data } = await renderMermaid(browser, contents, "svg", {
     mermaidConfig,
     backgroundColor: "white",
+    svgId: id,
   });
   const svg = Buffer.from(data).toString("utf8").replace(/&amp;#(\d+);/g, "&#$1;");
   const page = await browser.newPage();
