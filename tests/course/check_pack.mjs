@@ -9,7 +9,9 @@
 // "cmarkGfm": path, "rsvgConvert": path}.
 //
 // It fails, naming the page and what is wrong, when:
-// - a page of an example, or the index, is missing;
+// - a page of an example, or the index, is missing, or the index has no
+//   link to a handout, or an example with a "Your turn" section has no
+//   assignment sheet;
 // - a link, image or stylesheet of a page, HTML or Markdown, is not
 //   relative, leads outside the pack or to nothing, or to an anchor that
 //   its page does not have; an image does not load;
@@ -26,7 +28,7 @@
 // - an example's code/ folder has no CMakeLists.txt, or holds its README.
 
 import { execFileSync } from "node:child_process";
-import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, relative, resolve, sep } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -71,6 +73,13 @@ for (const example of settings.examples) {
       fail(`${example}/${page}`, "is missing");
     }
   }
+  // An example whose README has a "Your turn" section has its assignment
+  // sheet.
+  const readme = join(settings.root, example, "README.md");
+  if (existsSync(readme) && /^## Your turn\s*$/im.test(readFileSync(readme, "utf8")) &&
+      !existsSync(join(pack, example, "assignment.html"))) {
+    fail(`${example}/assignment.html`, "is missing, though the README has a \"Your turn\" section");
+  }
   if (existsSync(join(pack, example, "code", "README.md"))) {
     fail(`${example}/code/README.md`, "is in the pack: the code is handed out without its README");
   }
@@ -114,6 +123,13 @@ for (const file of ofKind(".html")) {
     footerLinks: [...document.querySelectorAll("footer a[href]")].map((a) => a.getAttribute("href")),
   }));
   ids.set(name(file), new Set(found.ids));
+  if (name(file) === "index.html") {
+    for (const example of settings.examples) {
+      if (!found.links.includes(`${example}/handout.html`)) {
+        fail("index.html", `has no link to ${example}/handout.html`);
+      }
+    }
+  }
   for (const heading of found.unnamed) {
     fail(name(file), `the heading "${heading}" has no id, so no link can jump to it`);
   }
