@@ -24,7 +24,8 @@
 //   than 1920 pixels;
 // - a page states an exercise's outcome (its <!-- outcome: --> markers)
 //   before the exercise's heading, or, on a page without that heading,
-//   anywhere;
+//   anywhere; a handout states one anywhere, or keeps a line of prose of an
+//   answer;
 // - an example's code/ folder has no CMakeLists.txt, or holds its README.
 
 import { execFileSync } from "node:child_process";
@@ -301,7 +302,23 @@ for (const example of settings.examples) {
     continue;
   }
   const lines = linesOf(readFileSync(readme, "utf8"));
-  const found = exercises(lines, scan(lines)).filter((exercise) => exercise.outcomes.length > 0);
+  const scanned = scan(lines);
+  const all = exercises(lines, scanned);
+  // The handout keeps no answer: no line of prose of an answer's section.
+  const handout = join(pack, example, "handout.md");
+  if (existsSync(handout)) {
+    const shown = new Set(linesOf(readFileSync(handout, "utf8")).map((line) => line.trim()));
+    for (const exercise of all) {
+      const leftIn = lines.slice(exercise.detailsStart, Math.max(exercise.detailsStart, exercise.detailsEnd - 1))
+        .filter((line, i) => !scanned.inBlock[exercise.detailsStart + 1 + i] &&
+          line.trim().length >= 30 && !/^\s*</.test(line))
+        .find((line) => shown.has(line.trim()));
+      if (leftIn !== undefined) {
+        fail(`${example}/handout.md`, `the answer to "${normal(exercise.heading.text)}" is left in: "${leftIn.trim()}"`);
+      }
+    }
+  }
+  const found = all.filter((exercise) => exercise.outcomes.length > 0);
   const pages = ["handout.html", "answers.html", "assignment.html"].map((page) => `${example}/${page}`)
     .concat(["index.html"]).filter((page) => existsSync(join(pack, page)));
   for (const pagePath of pages) {
@@ -320,8 +337,14 @@ for (const example of settings.examples) {
         }
         return { heading: heading !== undefined, text: range.toString() };
       }, headingText);
+      // A handout states no outcome at all: its answers are left out.
+      const handoutText = pagePath.endsWith("/handout.html")
+        ? await page.evaluate(() => document.body.textContent) : "";
       for (const outcome of exercise.outcomes) {
         checkedOutcomes++;
+        if (normal(handoutText).includes(normal(outcome)) && !normal(before.text).includes(normal(outcome))) {
+          fail(pagePath, `states the outcome "${outcome}" of the exercise "${headingText}", after the exercise; a handout holds no answer`);
+        }
         if (normal(before.text).includes(normal(outcome))) {
           fail(pagePath, `states the outcome "${outcome}" of the exercise "${headingText}" ` +
             (before.heading ? "before the exercise" : "and does not hold the exercise"));
