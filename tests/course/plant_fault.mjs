@@ -19,6 +19,9 @@ const faults = {
   // A link left as the README wrote it, to a file of the project.
   markdown_link_outside: ["sample/handout.md",
     (text) => text.replace(/\n\n/, "\n\nSee [the project](../../README.md).\n\n")],
+  // An answer's line kept, as when an exercise's <details> is not left out.
+  answer_left_in: ["sample/handout.md",
+    (text) => text.replace("What does it print?\n", "What does it print?\n\nIt prints 7 twice: the line runs twice.\n")],
   missing_heading_id: ["sample/handout.html",
     (text) => text.replace('<h2 id="the-relationship">', "<h2>")],
   broken_anchor: ["sample/handout.html",
