@@ -115,8 +115,12 @@ function filesOf(folder, leaveOut) {
 // Each page: where it goes in the pack, its Markdown with links as its
 // source wrote them, and the folder those links start from.
 const pages = [];
-// Each diagram's Markdown, by the image that stands in for it.
+// Every file of the pack but the pages, by its path in the pack.
 const packFiles = new Set(["LICENSE.txt", "style.css"]);
+// Each diagram's width as drawn, in CSS pixels, by its PNG's name: the HTML
+// shows it at that width, or the page's if narrower, not blown up to the
+// page's.
+const diagramWidths = new Map();
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
@@ -143,6 +147,7 @@ async function withDiagrams(example, source) {
   for (const [i, block] of mermaid.entries()) {
     const contents = source.lines.slice(block.start, block.end - 1).join("\n") + "\n";
     const svg = await renderSvg(browser, contents, names[i]);
+    diagramWidths.set(`${names[i]}.png`, Number(svg.match(/<svg[^>]*\swidth="(\d+)"/)?.[1] ?? 0));
     writeFileSync(join(out, example, `${names[i]}.svg`), svg);
     writeFileSync(join(out, example, `${names[i]}.png`), await renderPng(browser, svg));
     packFiles.add(`${example}/${names[i]}.svg`);
@@ -404,7 +409,9 @@ for (const page of pages) {
   const toRoot = "../".repeat(page.path.split("/").length - 1);
   writeFileSync(join(out, page.path), `${linked(page, ".md")}\n---\n\n${footer(toRoot)}`);
   // In the HTML the notice stands after the footnotes too.
-  const body = withHeadingIds(renderHtml(settings.cmarkGfm, linked(page, ".html"))).html;
+  const body = withHeadingIds(renderHtml(settings.cmarkGfm, linked(page, ".html"))).html
+    .replace(/<img src="([^"/]+\.png)"/g, (img, png) =>
+      (diagramWidths.get(png) ? `${img} width="${diagramWidths.get(png)}"` : img));
   const notice = renderHtml(settings.cmarkGfm, footer(toRoot));
   writeFileSync(join(out, page.path.replace(/\.md$/, ".html")),
     `<!doctype html>
