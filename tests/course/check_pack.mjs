@@ -77,7 +77,7 @@ for (const example of settings.examples) {
   // An example whose README has a "Your turn" section has its assignment
   // sheet.
   const readme = join(settings.root, example, "README.md");
-  if (existsSync(readme) && /^## Your turn\s*$/im.test(readFileSync(readme, "utf8")) &&
+  if (existsSync(readme) && /^## Your turn\b/im.test(readFileSync(readme, "utf8")) &&
       !existsSync(join(pack, example, "assignment.html"))) {
     fail(`${example}/assignment.html`, "is missing, though the README has a \"Your turn\" section");
   }

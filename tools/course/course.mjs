@@ -201,7 +201,7 @@ for (const example of examples) {
   // code is, after the title.
   const handout = shown(source, 1, source.lines.length, diagrams, inAnswer);
   const codeNote = "The code of this example is in the folder [`code/`](code/CMakeLists.txt) beside " +
-    "this page: run there the commands that this page runs \"from this folder\".";
+    "this page: where this page says \"this folder\", it means that one.";
   if (titleLine > 0) {
     handout.splice(handout.indexOf(source.lines[titleLine - 1]) + 1, 0, "", codeNote);
   } else {
@@ -238,7 +238,7 @@ for (const example of examples) {
     exercises: found.map((e) => e.heading.text) });
 
   // The assignment sheet: the "Your turn" section, where there is one.
-  const yourTurn = source.scanned.headings.find((h) => h.level === 2 && /^your turn$/i.test(plainText(h.text)));
+  const yourTurn = source.scanned.headings.find((h) => h.level === 2 && /^your turn\b/i.test(plainText(h.text)));
   if (yourTurn) {
     const end = sectionEnd(source.scanned, yourTurn, source.lines.length);
     pages.push({ path: `${example}/assignment.md`, sourceDir: join(root, example),
