@@ -234,7 +234,7 @@ for (const example of examples) {
       `[The exercise](README.md#${anchorOf(plainText(exercise.heading.text))})`, "", ...lines);
   }
   pages.push({ path: `${example}/answers.md`, sourceDir: join(root, example), lines: answers,
-    title: `Answers: ${title ? plainText(title.text) : example}`, answersOf: `${example}/handout.md`,
+    title: `Answers: ${title ? plainText(title.text) : example}`, handout: `${example}/handout.md`,
     exercises: found.map((e) => e.heading.text) });
 
   // The assignment sheet: the "Your turn" section, where there is one.
@@ -243,7 +243,7 @@ for (const example of examples) {
     const end = sectionEnd(source.scanned, yourTurn, source.lines.length);
     pages.push({ path: `${example}/assignment.md`, sourceDir: join(root, example),
       lines: [`# Your turn: \`${example}\``, ...shown(source, yourTurn.line + 1, end, diagrams)],
-      title: `Your turn: ${example}` });
+      title: `Your turn: ${example}`, handout: `${example}/handout.md` });
   }
 
   // The code, without the README, and with the licence.
@@ -329,8 +329,9 @@ function target(page, destination) {
     return null;
   }
   if (path === "") {
-    // On the same page, or, from the answers, on the handout.
-    return withAnchor(page.path) ?? (page.answersOf ? withAnchor(page.answersOf) : null);
+    // On the same page, or, from the answers or the assignment, on the
+    // handout.
+    return withAnchor(page.path) ?? (page.handout ? withAnchor(page.handout) : null);
   }
   // A file the pack itself made for this page, such as a diagram.
   const inPack = posix.normalize(posix.join(posix.dirname(page.path), path));
