@@ -213,15 +213,12 @@ for (const example of examples) {
   // The answers, each under its exercise's heading, with a link back.
   const answers = [`# Answers: ${title ? title.text : example}`];
   for (const exercise of found) {
-    let body = exercise.detailsStart + 1;
-    while (body < exercise.detailsEnd && !/<\/summary>/.test(source.lines[body - 1])) {
-      body++;
+    // The answer starts after the line that ends its <summary>.
+    let summaryEnd = exercise.detailsStart;
+    while (summaryEnd < exercise.detailsEnd && !/<\/summary>/.test(source.lines[summaryEnd - 1])) {
+      summaryEnd++;
     }
-    if (/<\/summary>/.test(source.lines[body - 1]) && !/<details/.test(source.lines[body - 1])) {
-      body++;
-    } else if (/<summary>.*<\/summary>/.test(source.lines[exercise.detailsStart - 1])) {
-      body = exercise.detailsStart + 1;
-    }
+    const body = summaryEnd < exercise.detailsEnd ? summaryEnd + 1 : exercise.detailsStart + 1;
     const lines = shown(source, body, exercise.detailsEnd - 1, diagrams);
     while (lines.length > 0 && lines[0].trim() === "") {
       lines.shift();
@@ -234,8 +231,7 @@ for (const example of examples) {
       `[The exercise](README.md#${anchorOf(plainText(exercise.heading.text))})`, "", ...lines);
   }
   pages.push({ path: `${example}/answers.md`, sourceDir: join(root, example), lines: answers,
-    title: `Answers: ${title ? plainText(title.text) : example}`, handout: `${example}/handout.md`,
-    exercises: found.map((e) => e.heading.text) });
+    title: `Answers: ${title ? plainText(title.text) : example}`, handout: `${example}/handout.md` });
 
   // The assignment sheet: the "Your turn" section, where there is one.
   const yourTurn = source.scanned.headings.find((h) => h.level === 2 && /^your turn\b/i.test(plainText(h.text)));
