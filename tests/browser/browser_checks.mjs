@@ -3,9 +3,11 @@
 //   node browser_checks.mjs diagrams <settings> <out-dir> <file.md>...
 //   node browser_checks.mjs layout <settings> <file.md>...
 //
-// diagrams  renders every Mermaid block of each file to SVG, as
-//           <out-dir>/<path>-<line>.svg, and fails, naming the file
-//           and the line, for any block that does not parse or render.
+// diagrams  renders every Mermaid block of each file to SVG, with its text
+//           as SVG text, and to PNG, as <out-dir>/<name>.svg and .png,
+//           named after the file and what the diagram shows (see
+//           tools/course/diagrams.mjs), and fails, naming the file and the
+//           line, for any block that does not parse or render.
 // layout    renders each file to HTML with cmark-gfm and GitHub's Markdown
 //           stylesheet, in an article as wide as GitHub gives a README,
 //           and fails, naming the file and the table's first header or the
@@ -21,8 +23,9 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join, relative } from "node:path";
 
-import { renderMermaid } from "@mermaid-js/mermaid-cli";
 import puppeteer from "puppeteer";
+
+import { diagramNames, renderPng, renderSvg } from "../../tools/course/diagrams.mjs";
 
 // GitHub shows a README in an article 1012 pixels wide, 32 of them padding
 // on each side.
@@ -81,14 +84,18 @@ async function renderDiagrams(outDir, files) {
   let rendered = 0;
   const page = await browser.newPage();
   for (const file of files) {
-    for (const block of await mermaidBlocks(page, file)) {
-      // Named after the file's path in the project, with "-" for "/", and
-      // the diagram's line: many_to_many-README-22.svg.
-      const path = relative(settings.root, file).replace(/\.md$/, "").replaceAll("/", "-");
-      const name = `${path}-${block.line}.svg`;
+    // Named after the file's folder in the project, with "-" for "/" (and
+    // the file's name, if it is not a README), and what each diagram
+    // shows: many_to_many-class-diagram-composition.svg, and .png.
+    const path = relative(settings.root, file).replace(/\.md$/, "").replace(/(^|\/)README$/, "")
+      .replaceAll("/", "-") || "README";
+    const blocks = await mermaidBlocks(page, file);
+    const names = diagramNames(path, blocks);
+    for (const [i, block] of blocks.entries()) {
       try {
-        const { data } = await renderMermaid(browser, block.contents, "svg");
-        writeFileSync(join(outDir, name), data);
+        const svg = await renderSvg(browser, block.contents, names[i]);
+        writeFileSync(join(outDir, `${names[i]}.svg`), svg);
+        writeFileSync(join(outDir, `${names[i]}.png`), await renderPng(browser, svg));
         rendered++;
       } catch (error) {
         failures.push(`${file}: line ${block.line}: the diagram does not render:\n${error.message}`);
