@@ -22,8 +22,8 @@
 //   a 1280x720 slide; drawn by librsvg, an SVG shows (almost) nothing, or a
 //   bar chart's bars are too pale to see; a PNG is missing or narrower
 //   than 1920 pixels;
-// - a page states an exercise's outcome (its <!-- outcome: --> markers)
-//   before the exercise's heading, or, on a page without that heading,
+// - a page other than the answer key states an exercise's outcome (its
+//   <!-- outcome: --> markers) before the exercise's heading, or, on a page without that heading,
 //   anywhere; a handout states one anywhere, or keeps a line of prose of an
 //   answer;
 // - an example's code/ folder has no CMakeLists.txt, or holds its README.
@@ -319,7 +319,10 @@ for (const example of settings.examples) {
     }
   }
   const found = all.filter((exercise) => exercise.outcomes.length > 0);
-  const pages = ["handout.html", "answers.html", "assignment.html"].map((page) => `${example}/${page}`)
+  // The answers page is the answer key: it states every outcome, each
+  // under its exercise's heading, after the answers of the exercises before
+  // it, so it is not read here; the questions are on the handout.
+  const pages = ["handout.html", "assignment.html"].map((page) => `${example}/${page}`)
     .concat(["index.html"]).filter((page) => existsSync(join(pack, page)));
   for (const pagePath of pages) {
     await page.goto(pathToFileURL(join(pack, pagePath)).href, { waitUntil: "load" });
