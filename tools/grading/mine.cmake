@@ -3,8 +3,8 @@
 # place, and the example's unit, output and valgrind tests are run on it,
 # with what each test checks printed in words.
 #
-# Included by a script that sets PROJECT_DIR, MINE_DIR, WORK_DIR, EXAMPLES
-# (a list) and, if it likes, CXX, GENERATOR, TIMEOUT, SLOW_TIMEOUT, VALGRIND
+# Run with, or included by a script that sets, PROJECT_DIR, MINE_DIR,
+# WORK_DIR, EXAMPLES (a list, or its names separated by "|") and, if it likes, CXX, GENERATOR, TIMEOUT, SLOW_TIMEOUT, VALGRIND
 # and CMAKE_ARGS (its arguments separated by "|"), as check_folder.cmake
 # takes them; the top-level CMakeLists.txt writes one.
 #
@@ -15,7 +15,7 @@
 
 cmake_minimum_required(VERSION 3.20)
 
-set(examples "${EXAMPLES}")
+string(REPLACE "|" ";" examples "${EXAMPLES}")
 set(found "")
 set(others "")
 if(IS_DIRECTORY "${MINE_DIR}")
