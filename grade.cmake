@@ -12,7 +12,7 @@
 # example and its tests are built, in Debug, with warnings reported but not
 # made errors; then the example's unit and output tests run, each stopped
 # after TIMEOUT seconds (10 if not given), and its valgrind tests and its
-# builds on its own as C++11 to C++23, each after SLOW_TIMEOUT seconds (120
+# builds on its own as C++11 to C++23, each after SLOW_TIMEOUT seconds (60
 # if not given). JOBS students (the number of cores if not given) are
 # graded at a time, each in WORK_DIR/<student> (RESULTS/.build if not
 # given).
@@ -84,8 +84,9 @@ if(count EQUAL 0)
 endif()
 
 # One ctest test for each student, so that ctest runs JOBS of them at once.
-# Each builds with two jobs of its own and runs two tests at a time, so that
-# one student's wait for a compiler or a timeout leaves the cores busy.
+# Each builds with two jobs of its own and runs up to eight of its tests at a
+# time: a folder that loops forever then waits out its tests' time limits
+# side by side, not one after another.
 set(tests "")
 foreach(student IN LISTS students)
   set(folder "${SUBMISSIONS}/${student}")
@@ -99,7 +100,7 @@ foreach(student IN LISTS students)
   [==[-DFOLDER=${folder}]==] [==[-DWORK_DIR=${work}]==]
   [==[-DRESULT=${work}/result.cmake]==] [==[-DJUNIT=${RESULTS}/${student}.xml]==]
   -DSTANDARDS=ON [==[-DTIMEOUT=${TIMEOUT}]==] [==[-DSLOW_TIMEOUT=${SLOW_TIMEOUT}]==]
-  -DTEST_JOBS=2 -DBUILD_JOBS=2 [==[-DGENERATOR=${GENERATOR}]==] [==[-DCXX=${CXX}]==]
+  -DTEST_JOBS=8 -DBUILD_JOBS=2 [==[-DGENERATOR=${GENERATOR}]==] [==[-DCXX=${CXX}]==]
   [==[-DVALGRIND=${VALGRIND}]==] [==[-DCMAKE_ARGS=${CMAKE_ARGS}]==]
   -P [==[${project_dir}/tools/grading/check_folder.cmake]==])
 set_tests_properties([==[${student}]==] PROPERTIES TIMEOUT 0)

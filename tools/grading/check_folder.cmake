@@ -21,7 +21,7 @@
 #   3. the example's unit and output tests run, each stopped after TIMEOUT
 #      seconds (10 if not given); then its valgrind tests and, with
 #      STANDARDS, its builds alone as each standard, each after
-#      SLOW_TIMEOUT seconds (120 if not given).
+#      SLOW_TIMEOUT seconds (60 if not given).
 # RESULT is written as CMake code that sets result_built (yes or no),
 # result_passed, result_failed, result_failing (the names of the tests that
 # failed, a list), result_message (the first message of the first failure)
@@ -39,7 +39,7 @@ foreach(required PROJECT_DIR EXAMPLE FOLDER WORK_DIR RESULT)
     message(FATAL_ERROR "${required} is not set")
   endif()
 endforeach()
-foreach(setting TIMEOUT|10 SLOW_TIMEOUT|120 TEST_JOBS|1 STANDARDS|OFF SHOW|OFF)
+foreach(setting TIMEOUT|10 SLOW_TIMEOUT|60 TEST_JOBS|1 STANDARDS|OFF SHOW|OFF)
   string(REPLACE "|" ";" setting "${setting}")
   list(GET setting 0 name)
   list(GET setting 1 default)
@@ -181,7 +181,7 @@ execute_process(COMMAND ${configure}
   RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
 file(APPEND "${log_file}" "${log}")
 if(NOT status STREQUAL "0")
-  say("  ${EXAMPLE} cannot be configured from ${FOLDER}; CMake says:")
+  say("  ${EXAMPLE} cannot be configured from ${FOLDER}, and CMake says:")
   show_log("${log}")
   first_error("${log}" reason)
   not_built("configuring failed: ${reason}" "${log}")
@@ -230,8 +230,32 @@ if(EXISTS "${PROJECT_DIR}/tests/interface/${EXAMPLE}.cpp")
       endif()
       not_built("${reason}" "${log}")
     endif()
-    # Any other error, such as a header that does not compile, the build
-    # below reports.
+    # Any other error, such as a class that is not declared, or a header
+    # that does not compile, is the compiler's, shown from the probe alone,
+    # not from the tests.
+    # A class that is not declared at all is named once, not in each of
+    # the errors it causes.
+    string(REGEX MATCHALL "error: (‘|')[A-Za-z_][A-Za-z_0-9]*(’|') (was not declared|has not been declared)|error: (use of undeclared identifier|unknown type name) '[A-Za-z_][A-Za-z_0-9]*'"
+           undeclared "${log}")
+    set(classes "")
+    foreach(line IN LISTS undeclared)
+      string(REGEX REPLACE "^error: [^‘']*(‘|')([A-Za-z_0-9]*).*$" "\\2" class "${line}")
+      list(APPEND classes "${class}")
+    endforeach()
+    list(REMOVE_DUPLICATES classes)
+    if(NOT classes STREQUAL "")
+      foreach(class IN LISTS classes)
+        say("  interface: class ${class} is not declared in the headers that the tests include")
+      endforeach()
+      list(GET classes 0 first)
+      not_built("interface: class ${first} is not declared" "${log}")
+    endif()
+    say("  ${EXAMPLE}'s classes, as the tests include them, do not compile, and the compiler says:")
+    string(REGEX MATCHALL "[^\n]*error[^\n]*\n" messages "${log}")
+    list(JOIN messages "" messages)
+    show_log("${messages}")
+    first_error("${log}" reason)
+    not_built("${reason}" "${log}")
   endif()
 endif()
 
@@ -247,7 +271,7 @@ execute_process(COMMAND ${build} --target ${targets}
 file(APPEND "${log_file}" "${log}")
 report_warnings("${log}")
 if(NOT status STREQUAL "0")
-  say("  ${EXAMPLE} from ${FOLDER} does not build; the compiler says:")
+  say("  ${EXAMPLE} from ${FOLDER} does not build, and the compiler says:")
   string(REGEX MATCHALL "[^\n]*(error|warning|note|required from|In [a-z]+ |At global)[^\n]*\n"
          messages "${log}")
   list(JOIN messages "" messages)
