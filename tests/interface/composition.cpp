@@ -7,5 +7,7 @@
 
 #include "interface_probe.h"
 
-INTERFACE_REQUIRES((std::is_constructible<Office, int>::value), "Office(int)");
-INTERFACE_REQUIRES((std::is_constructible<OfficeBlock, int>::value), "OfficeBlock(int)");
+INTERFACE_REQUIRES((std::is_constructible<Office, int>::value),
+                   "Office(int) is missing or declared differently");
+INTERFACE_REQUIRES((std::is_constructible<OfficeBlock, int>::value),
+                   "OfficeBlock(int) is missing or declared differently");

@@ -12,13 +12,14 @@
 
 INTERFACE_REQUIRES((std::is_constructible<Office, int>::value &&
                     !std::is_convertible<int, Office>::value),
-                   "explicit Office(int)");
+                   "explicit Office(int) is missing or declared differently");
 INTERFACE_MEMBER(Office, getWorkSpaces, int (Office::*)() const,
                  "int Office::getWorkSpaces() const");
 INTERFACE_REQUIRES((std::is_constructible<OfficeBlock, int>::value &&
                     !std::is_convertible<int, OfficeBlock>::value &&
                     !std::is_default_constructible<OfficeBlock>::value),
-                   "explicit OfficeBlock(int), and no default constructor,");
+                   "explicit OfficeBlock(int) is missing or declared differently, or there is a "
+                   "default constructor");
 INTERFACE_MEMBER(OfficeBlock, getOffice1, const Office* (OfficeBlock::*)() const,
                  "const Office* OfficeBlock::getOffice1() const");
 INTERFACE_MEMBER(OfficeBlock, getOffice2, const Office* (OfficeBlock::*)() const,
@@ -31,7 +32,7 @@ INTERFACE_MEMBER(OfficeBlock, printOfficeBlockDetails, void (OfficeBlock::*)() c
                  "void OfficeBlock::printOfficeBlockDetails() const");
 INTERFACE_REQUIRES((!std::is_copy_constructible<OfficeBlock>::value &&
                     !std::is_copy_assignable<OfficeBlock>::value),
-                   "a block that cannot be copied (OfficeBlock's copies deleted)");
+                   "OfficeBlock can be copied, and must not be");
 INTERFACE_REQUIRES((std::is_nothrow_move_constructible<OfficeBlock>::value &&
                     std::is_nothrow_move_assignable<OfficeBlock>::value),
-                   "a move of OfficeBlock that does not throw");
+                   "a move of an OfficeBlock may throw, and must not");

@@ -22,17 +22,17 @@ struct Void {
 // A member function or data member Class::member whose address has exactly
 // the type Pointer, for example "int (Office::*)() const". A member that is
 // missing, private, overloaded or of another type fails the check.
-#define INTERFACE_MEMBER(Class, member, Pointer, declaration)                               \
-    template <class T, class = void>                                                        \
-    struct Has_##Class##_##member : std::false_type {};                                     \
-    template <class T>                                                                      \
+#define INTERFACE_MEMBER(Class, member, Pointer, declaration)                                    \
+    template <class T, class = void>                                                             \
+    struct Has_##Class##_##member : std::false_type {};                                          \
+    template <class T>                                                                           \
     struct Has_##Class##_##member<T, typename interface_probe::Void<decltype(&T::member)>::type> \
-        : std::is_same<decltype(&T::member), Pointer> {};                                   \
-    static_assert(Has_##Class##_##member<Class>::value,                                     \
+        : std::is_same<decltype(&T::member), Pointer> {};                                        \
+    static_assert(Has_##Class##_##member<Class>::value,                                          \
                   "interface: " declaration " is missing or declared differently")
 
-// Any other property of the interface, as a condition.
-#define INTERFACE_REQUIRES(condition, declaration) \
-    static_assert(condition, "interface: " declaration " is missing or declared differently")
+// Any other property of the interface, as a condition, and the line that
+// says what is wrong when it does not hold.
+#define INTERFACE_REQUIRES(condition, text) static_assert(condition, "interface: " text)
 
 #endif

@@ -6,7 +6,8 @@
 #include "Secretary.h"
 #include "interface_probe.h"
 
-INTERFACE_REQUIRES((std::is_constructible<Office, int>::value), "Office(int)");
+INTERFACE_REQUIRES((std::is_constructible<Office, int>::value),
+                   "Office(int) is missing or declared differently");
 INTERFACE_MEMBER(Office, getRoom, int (Office::*)(), "int Office::getRoom()");
 INTERFACE_MEMBER(Office, addSecretary, void (Office::*)(Secretary*),
                  "void Office::addSecretary(Secretary*)");
@@ -15,7 +16,7 @@ INTERFACE_MEMBER(Office, getSecretaries, std::vector<Secretary> (Office::*)(),
 INTERFACE_MEMBER(Office, getSecretariesToString, std::string (Office::*)(),
                  "std::string Office::getSecretariesToString()");
 INTERFACE_REQUIRES((std::is_constructible<Secretary, const char*>::value),
-                   "Secretary(const char*)");
+                   "Secretary(const char*) is missing or declared differently");
 INTERFACE_MEMBER(Secretary, getRole, char* (Secretary::*)(), "char* Secretary::getRole()");
 INTERFACE_MEMBER(Secretary, addOffice, void (Secretary::*)(Office*),
                  "void Secretary::addOffice(Office*)");

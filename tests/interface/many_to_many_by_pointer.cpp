@@ -6,7 +6,8 @@
 #include "Secretary.h"
 #include "interface_probe.h"
 
-INTERFACE_REQUIRES((std::is_constructible<Office, int>::value), "Office(int)");
+INTERFACE_REQUIRES((std::is_constructible<Office, int>::value),
+                   "Office(int) is missing or declared differently");
 INTERFACE_MEMBER(Office, getRoom, int (Office::*)() const, "int Office::getRoom() const");
 INTERFACE_MEMBER(Office, addSecretary, void (Office::*)(Secretary*),
                  "void Office::addSecretary(Secretary*)");
@@ -17,7 +18,7 @@ INTERFACE_MEMBER(Office, getSecretaries, std::vector<Secretary*> (Office::*)() c
 INTERFACE_MEMBER(Office, getSecretariesToString, std::string (Office::*)() const,
                  "std::string Office::getSecretariesToString() const");
 INTERFACE_REQUIRES((std::is_constructible<Secretary, const char*>::value),
-                   "Secretary(const char*)");
+                   "Secretary(const char*) is missing or declared differently");
 INTERFACE_MEMBER(Secretary, getRole, const char* (Secretary::*)() const,
                  "const char* Secretary::getRole() const");
 INTERFACE_MEMBER(Secretary, addOffice, void (Secretary::*)(Office*),

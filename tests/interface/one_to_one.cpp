@@ -3,14 +3,15 @@
 #include "Secretary.h"
 #include "interface_probe.h"
 
-INTERFACE_REQUIRES((std::is_constructible<Office, int>::value), "Office(int)");
+INTERFACE_REQUIRES((std::is_constructible<Office, int>::value),
+                   "Office(int) is missing or declared differently");
 INTERFACE_MEMBER(Office, getRoom, int (Office::*)(), "int Office::getRoom()");
 INTERFACE_MEMBER(Office, getSecretary, Secretary* (Office::*)(),
                  "Secretary* Office::getSecretary()");
 INTERFACE_MEMBER(Office, addSecretary, void (Office::*)(Secretary*),
                  "void Office::addSecretary(Secretary*)");
 INTERFACE_REQUIRES((std::is_constructible<Secretary, const char*>::value),
-                   "Secretary(const char*)");
+                   "Secretary(const char*) is missing or declared differently");
 INTERFACE_MEMBER(Secretary, getRole, char* (Secretary::*)(), "char* Secretary::getRole()");
 INTERFACE_MEMBER(Secretary, addOffice, void (Secretary::*)(Office*),
                  "void Secretary::addOffice(Office*)");

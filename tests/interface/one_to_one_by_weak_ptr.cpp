@@ -7,7 +7,7 @@
 
 INTERFACE_REQUIRES((std::is_constructible<Office, int>::value &&
                     !std::is_convertible<int, Office>::value),
-                   "explicit Office(int)");
+                   "explicit Office(int) is missing or declared differently");
 INTERFACE_MEMBER(Office, getRoom, int (Office::*)() const, "int Office::getRoom() const");
 INTERFACE_MEMBER(Office, getSecretary, std::shared_ptr<Secretary> (Office::*)() const,
                  "std::shared_ptr<Secretary> Office::getSecretary() const");
@@ -15,7 +15,7 @@ INTERFACE_MEMBER(Office, addSecretary, void (Office::*)(const std::shared_ptr<Se
                  "void Office::addSecretary(const std::shared_ptr<Secretary>&)");
 INTERFACE_REQUIRES((std::is_constructible<Secretary, const char*>::value &&
                     !std::is_convertible<const char*, Secretary>::value),
-                   "explicit Secretary(const char*)");
+                   "explicit Secretary(const char*) is missing or declared differently");
 INTERFACE_MEMBER(Secretary, getRole, const char* (Secretary::*)() const,
                  "const char* Secretary::getRole() const");
 INTERFACE_MEMBER(Secretary, getOffice, std::shared_ptr<Office> (Secretary::*)() const,
@@ -24,4 +24,4 @@ INTERFACE_MEMBER(Secretary, addOffice, void (Secretary::*)(const std::shared_ptr
                  "void Secretary::addOffice(const std::shared_ptr<Office>&)");
 INTERFACE_REQUIRES((std::is_nothrow_move_constructible<Office>::value &&
                     std::is_nothrow_move_constructible<Secretary>::value),
-                   "a move constructor that does not throw, in Office and in Secretary,");
+                   "a move of an Office or a Secretary may throw, and must not");

@@ -3,7 +3,8 @@
 #include "Secretary.h"
 #include "interface_probe.h"
 
-INTERFACE_REQUIRES((std::is_constructible<Office, int>::value), "Office(int)");
+INTERFACE_REQUIRES((std::is_constructible<Office, int>::value),
+                   "Office(int) is missing or declared differently");
 INTERFACE_MEMBER(Office, getRoom, int (Office::*)() const, "int Office::getRoom() const");
 INTERFACE_MEMBER(Office, getSecretary, Secretary* (Office::*)() const,
                  "Secretary* Office::getSecretary() const");
@@ -11,7 +12,7 @@ INTERFACE_MEMBER(Office, addSecretary, void (Office::*)(Secretary*),
                  "void Office::addSecretary(Secretary*)");
 INTERFACE_MEMBER(Office, removeSecretary, void (Office::*)(), "void Office::removeSecretary()");
 INTERFACE_REQUIRES((std::is_constructible<Secretary, const char*>::value),
-                   "Secretary(const char*)");
+                   "Secretary(const char*) is missing or declared differently");
 INTERFACE_MEMBER(Secretary, getRole, const char* (Secretary::*)() const,
                  "const char* Secretary::getRole() const");
 INTERFACE_MEMBER(Secretary, addOffice, void (Secretary::*)(Office*),
