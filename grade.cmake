@@ -27,7 +27,8 @@
 # Nothing is graded, and the exit status is not 0, when a C++ compiler,
 # GoogleTest or valgrind is missing: the message names the tool.
 
-cmake_minimum_required(VERSION 3.20)
+# 3.21: ctest --output-junit.
+cmake_minimum_required(VERSION 3.21)
 
 set(project_dir "${CMAKE_CURRENT_LIST_DIR}")
 foreach(required EXAMPLE SUBMISSIONS RESULTS)

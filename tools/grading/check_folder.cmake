@@ -32,7 +32,8 @@
 # failed, the test's name in words, and what a failed test reported.
 # The script exits 0 only if the folder is built and every test passes.
 
-cmake_minimum_required(VERSION 3.20)
+# 3.21: ctest --output-junit.
+cmake_minimum_required(VERSION 3.21)
 
 foreach(required PROJECT_DIR EXAMPLE FOLDER WORK_DIR RESULT)
   if(NOT DEFINED ${required})

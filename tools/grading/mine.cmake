@@ -13,7 +13,8 @@
 # how to start one, and exits 0; it exits 1 if any folder is not built or
 # fails a test.
 
-cmake_minimum_required(VERSION 3.20)
+# 3.21: ctest --output-junit.
+cmake_minimum_required(VERSION 3.21)
 
 string(REPLACE "|" ";" examples "${EXAMPLES}")
 set(found "")
