@@ -448,8 +448,9 @@ foreach(run IN LISTS runs)
       string(REPLACE ";" "," listed "${name}")
       if(name IN_LIST timed_out)
         set(why "timed out after ${seconds} s")
-        string(REPLACE "<failure message=\"\"/>" "<failure message=\"Timeout after ${seconds} s\"/>"
-               case "${case}")
+        # Older ctest leaves the message empty, newer ones write "Timeout".
+        string(REGEX REPLACE "<failure message=\"[^\"]*\"/>"
+               "<failure message=\"Timeout after ${seconds} s\"/>" case "${case}")
         say("  TIMED OUT  ${words}")
         say("             (stopped after ${seconds} s: a loop that never ends?)")
         list(APPEND result_failing "${listed} (timed out)")
