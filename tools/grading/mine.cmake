@@ -39,15 +39,16 @@ endforeach()
 
 if(found STREQUAL "")
   list(JOIN examples ", " names)
-  message(NOTICE "There is no folder of yours under mine/ yet. Start one from an example, "
-    "named after the example it stands in for, for example:\n"
-    "  mkdir -p mine && cp -r composition mine/aggregation\n"
+  message(NOTICE "There is no folder of yours under mine/ yet. Start one as a copy of an "
+    "example, under the example's name, for example:\n"
+    "  mkdir -p mine && cp -r one_to_one_in_step mine/\n"
     "then change it, and run this again:\n"
     "  cmake --workflow --preset mine\n"
-    "Each folder is built in the place of its example, and that example's tests are run on "
-    "it. The names that count: ${names}. The \"Your turn\" section at the end of each of "
-    "aggregation, composition_by_unique_ptr, one_to_one_in_step, one_to_one_by_weak_ptr "
-    "and many_to_many_by_pointer says what to build and where to start.")
+    "Each folder is built in the place of the example it is named after, and that "
+    "example's tests are run on it. The names that count: ${names}. The \"Your turn\" "
+    "section at the end of the README of each of aggregation, composition_by_unique_ptr, "
+    "one_to_one_in_step, one_to_one_by_weak_ptr and many_to_many_by_pointer says what to "
+    "build, and gives a start.")
   return()
 endif()
 
