@@ -54,6 +54,20 @@ bool hasHeading(const markdown::Document& document, const std::string& text) {
     return false;
 }
 
+// Whether a text has a <details> section that is not a hint: a hint's
+// summary starts with "Hint", and a hint gives no exercise's answer.
+bool hasHiddenAnswer(const std::string& text) {
+    const std::string details = "<details>\n";
+    const std::string hint = details + "<summary>Hint";
+    for (std::string::size_type at = text.find("<details>"); at != std::string::npos;
+         at = text.find("<details>", at + 1)) {
+        if (text.compare(at, hint.size(), hint) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // Writes <out-dir>/README.md, the README without the <details> section of
@@ -147,7 +161,7 @@ int handout(const std::string& path, const std::string& outDir) {
 
     const markdown::Document shownQuestions = markdown::read(questions);
     const markdown::Document shownAnswers = markdown::read(answers);
-    if (!shownQuestions.exercises.empty() || questions.find("<details>") != std::string::npos) {
+    if (!shownQuestions.exercises.empty() || hasHiddenAnswer(questions)) {
         std::cerr << questionsPath << ": an answer or a marker is left in\n";
         passed = false;
     }
