@@ -169,5 +169,9 @@ if(NOT missing_tools STREQUAL "")
 endif()
 file(WRITE "${RESULTS}/summary.csv" "${csv}")
 math(EXPR seconds "${ended} - ${started}")
-message(STATUS "${count} students graded in ${seconds} s: ${graded_built} built, "
+set(students students)
+if(count EQUAL 1)
+  set(students student)
+endif()
+message(STATUS "${count} ${students} graded in ${seconds} s: ${graded_built} built, "
                "${graded_passed} passed every test. Results: ${RESULTS}/summary.csv")

@@ -1,5 +1,6 @@
 # Runs a check on a case it must reject, and passes only if the check both
-# exits with a non-zero status and says why, in words that MESSAGE matches.
+# exits with a non-zero status and says why, in words that MESSAGE matches
+# (as the check printed them, or with its line breaks read as spaces).
 #
 #   cmake -DMESSAGE=<regular expression> -P expect_failure.cmake -- <command>
 
@@ -17,7 +18,11 @@ if(status STREQUAL "0")
   message(NOTICE "${output}")
   message(FATAL_ERROR "the check accepted what it must reject (exit status 0)")
 endif()
-if(NOT output MATCHES "${MESSAGE}")
+# CMake wraps a long message of a script, where the line breaks depend on
+# the length of the paths in it; so the message is also looked for with
+# each run of white space read as one space.
+string(REGEX REPLACE "[ \t\r\n]+" " " flat_output "${output}")
+if(NOT output MATCHES "${MESSAGE}" AND NOT flat_output MATCHES "${MESSAGE}")
   message(NOTICE "${output}")
   message(FATAL_ERROR "the check rejected the case (exit status ${status}) "
                       "without saying '${MESSAGE}'")
