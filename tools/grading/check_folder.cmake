@@ -18,10 +18,10 @@
 #      line, and the folder counts as not built;
 #   2. the example's program and unit-test program are built, and nothing
 #      else of the project;
-#   3. the example's unit and output tests run, each stopped after TIMEOUT
-#      seconds (10 if not given); then its valgrind tests and, with
-#      STANDARDS, its builds alone as each standard, each after
-#      SLOW_TIMEOUT seconds (60 if not given).
+#   3. the example's tests run, all at once: its unit and output tests,
+#      each stopped after TIMEOUT seconds (10 if not given), and its
+#      valgrind tests and, with STANDARDS, its builds alone as each
+#      standard, each stopped after SLOW_TIMEOUT seconds (60 if not given).
 # RESULT is written as CMake code that sets result_built (yes or no),
 # result_passed, result_failed, result_failing (the names of the tests that
 # failed, a list), result_message (the first message of the first failure)
@@ -164,6 +164,7 @@ set(configure ${CMAKE_COMMAND} -S "${PROJECT_DIR}" -B "${binary}"
     -DCMAKE_BUILD_TYPE=Debug
     "-DOFFICE_${upper}_DIR=${FOLDER}"
     -DOFFICE_TEST_ALONE=${STANDARDS}
+    -DOFFICE_SLOW_TEST_TIMEOUT=${SLOW_TIMEOUT}
     -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF)
 if(DEFINED GENERATOR AND NOT GENERATOR STREQUAL "" AND NOT EXISTS "${binary}/CMakeCache.txt")
   list(APPEND configure -G "${GENERATOR}")
@@ -282,14 +283,24 @@ if(NOT status STREQUAL "0")
 endif()
 set(result_built yes)
 
-# 3. The tests, fast ones first, each kind with its own time limit.
-set(runs "unit|output|${TIMEOUT}")
-set(slow_labels valgrind)
+# 3. The tests, all in one ctest run, so that a test that waits out its
+# limit holds up no other: the unit and output tests with the limit that
+# --timeout gives, the slow ones with the limit that configuring gave them
+# (OFFICE_SLOW_TEST_TIMEOUT).
+set(labels unit output valgrind)
 if(STANDARDS)
-  list(APPEND slow_labels standards)
+  list(APPEND labels standards)
 endif()
-list(JOIN slow_labels "|" slow_labels)
-list(APPEND runs "${slow_labels}|${SLOW_TIMEOUT}")
+list(JOIN labels "|" labels)
+set(runs "${labels}|${TIMEOUT}")
+# The limit that stopped a test, from its name.
+function(limit_of name out)
+  if(name MATCHES "_under_valgrind$" OR name MATCHES "\\.alone\\.cxx[0-9]+$")
+    set(${out} ${SLOW_TIMEOUT} PARENT_SCOPE)
+  else()
+    set(${out} ${TIMEOUT} PARENT_SCOPE)
+  endif()
+endfunction()
 
 # The learner's words for a test's name: the project's own tests of a
 # program, by their names; a GoogleTest test, its CamelCase split into words.
@@ -447,6 +458,7 @@ foreach(run IN LISTS runs)
       math(EXPR result_failed "${result_failed} + 1")
       string(REPLACE ";" "," listed "${name}")
       if(name IN_LIST timed_out)
+        limit_of("${name}" seconds)
         set(why "timed out after ${seconds} s")
         # Older ctest leaves the message empty, newer ones write "Timeout".
         string(REGEX REPLACE "<failure message=\"[^\"]*\"/>"
