@@ -318,6 +318,8 @@ function(words_of camel_text out)
   string(REGEX REPLACE "([A-Za-z])([0-9])" "\\1 \\2" text "${text}")
   string(REPLACE "_" " " text "${text}")
   string(TOLOWER "${text}" text)
+  # A name cannot hold an apostrophe: TheSecretarysSide is the secretary's.
+  string(REPLACE "secretarys" "secretary's" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 function(test_words name out)

@@ -39,9 +39,10 @@ endforeach()
 
 if(found STREQUAL "")
   list(JOIN examples ", " names)
-  message(NOTICE "There is no folder of yours under mine/ yet. Start one as a copy of an "
-    "example, under the example's name, for example:\n"
-    "  mkdir -p mine && cp -r one_to_one_in_step mine/\n"
+  message(NOTICE "There is no folder of yours under mine/ yet. Start one under the name of "
+    "the example it is to be, for example one_to_one_in_step, written from one_to_one:\n"
+    "  mkdir -p mine && cp -r one_to_one mine/one_to_one_in_step\n"
+    "  cp one_to_one_in_step/CMakeLists.txt mine/one_to_one_in_step/\n"
     "then change it, and run this again:\n"
     "  cmake --workflow --preset mine\n"
     "Each folder is built in the place of the example it is named after, and that "
