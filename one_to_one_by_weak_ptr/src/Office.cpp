@@ -10,8 +10,8 @@ int Office::getRoom() const {
     return room;
 }
 
-// lock() makes a shared_ptr from the weak_ptr link, in one call: a caller
-// tests that result, never the link itself.
+// lock() makes a shared_ptr from the weak_ptr link, and a caller tests that
+// result, never the link itself.
 std::shared_ptr<Secretary> Office::getSecretary() const {
     return secretary.lock();
 }
