@@ -119,8 +119,9 @@ class Reader {
 public:
     Document document;
 
-    // Parses as GitHub does: with its extensions, and with footnotes, so that
-    // "[^1]" is no link. Names in missing each extension this cmark-gfm lacks.
+    // Parses as the web host does: with its extensions, and with footnotes, so
+    // that "[^1]" is no link. Names in missing each extension this cmark-gfm
+    // lacks.
     static Tree parse(const std::string& markdown, std::vector<std::string>& missing) {
         cmark_gfm_core_extensions_ensure_registered();
         const Parser parser(cmark_parser_new(CMARK_OPT_FOOTNOTES));
