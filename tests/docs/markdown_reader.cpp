@@ -474,7 +474,8 @@ Document read(const std::string& markdown) {
     std::vector<std::string> missing;
     const Tree tree = Reader::parse(markdown, missing);
     for (const std::string& name : missing) {
-        reader.error(1, "cmark-gfm has no \"" + name + "\" extension, so this reads unlike GitHub");
+        reader.error(
+            1, "cmark-gfm has no \"" + name + "\" extension, so this reads unlike the web host");
     }
     const Iter iter(cmark_iter_new(tree.get()));
     cmark_event_type event = CMARK_EVENT_NONE;
