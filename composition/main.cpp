@@ -14,8 +14,8 @@ public:
 };
 
 // An office block that owns its two offices by value: they are made with the
-// block and end with it, and cannot be taken out. Assigning one block to
-// another gives the house number and both offices the other block's values.
+// block and end with it, and cannot be taken out. Copying a block copies its
+// offices, and the block's destructor ends them.
 class OfficeBlock {
 private:
     Office office1, office2;

@@ -16,9 +16,9 @@ private:
 // An office block that owns its two offices, each through a unique_ptr: they
 // are made with the block and end with it, unless one is handed over first.
 // The block declares no destructor, no copy and no move (the rule of zero):
-// the members' own make it what it is. A unique_ptr cannot be copied, so
-// neither can a block; it moves without throwing, so a block does too, and
-// a block moved from is left with no offices.
+// what the compiler gives it in their place follows from its members, so
+// what a unique_ptr does when copied or moved decides what a block does. As
+// the block ends, each unique_ptr deletes the office it holds, if any.
 class OfficeBlock {
 public:
     // office1 with 4 workspaces, office2 with 5.

@@ -8,8 +8,8 @@ class Office;
 // them by reference: it neither makes nor ends them, the same office can be
 // used by more than one block, and the offices must outlive the block. A
 // block can be copied: the copy's references are bound to the same two
-// offices. It cannot be assigned to: a reference cannot be re-seated, so the
-// compiler deletes the copy assignment.
+// offices. A reference, once bound, is never re-seated, so a block uses the
+// offices it was made with for its whole life.
 class OfficeBlock {
 private:
     Office& office1;

@@ -9,8 +9,8 @@
 // as none of its members is used until the type is complete, which is why
 // every function that touches the list is defined in the .cpp file. The
 // standard guarantees this since C++17; as C++11 and C++14 this code relies
-// on standard libraries that allow it too, as libstdc++ (GCC 12, and
-// MinGW-w64's) and libc++ (Clang 14), the ones it is tested with, do.
+// on a standard library that allows it too, as each one that it is tested
+// with does.
 class Secretary;
 
 // An office with a room number and copies of the secretaries linked to it.

@@ -19,8 +19,8 @@ public:
     explicit Secretary(const char* vRole);
     ~Secretary();
     char* getRole();
-    // Points this secretary at vRoom, on this side only. A null pointer is
-    // ignored.
+    // Points this secretary at vRoom, replacing any earlier link. A null
+    // pointer is ignored.
     void addOffice(Office* vRoom);
     // The linked office, or null if none has been linked.
     Office* getOffice();

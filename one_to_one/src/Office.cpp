@@ -5,8 +5,8 @@
 Office::Office(int vRoom) : room(vRoom), secretary(nullptr) {
 }
 
-// The office does not own its secretary and leaves it alone: once the office
-// has ended, the secretary's pointer to it dangles.
+// The office does not own its secretary, so its destructor does nothing to
+// the secretary.
 Office::~Office() = default;
 
 int Office::getRoom() {

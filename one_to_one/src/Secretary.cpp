@@ -18,8 +18,8 @@ Secretary::Secretary(const char* vRole) : role(), office(nullptr) {
     }
 }
 
-// The secretary does not own its office and leaves it alone: once the
-// secretary has ended, the office's pointer to it dangles.
+// The secretary does not own its office, so its destructor does nothing to
+// the office.
 Secretary::~Secretary() = default;
 
 char* Secretary::getRole() {

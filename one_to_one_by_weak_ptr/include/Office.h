@@ -7,8 +7,8 @@
 class Secretary;
 
 // An office with a room number and a link to at most one secretary. The link
-// is a weak_ptr: it does not own the secretary, so linking adds no owner, and
-// once the secretary has ended the link reads as none instead of dangling.
+// is a weak_ptr: it refers to the secretary without owning it, so linking
+// adds no owner.
 // The office declares no destructor, copy or move (the rule of zero): a copy
 // links to the same secretary, who still links to the original only.
 class Office {
@@ -16,8 +16,8 @@ public:
     // Starts with no secretary linked.
     explicit Office(int vRoom);
     int getRoom() const;
-    // The linked secretary, or null when none is linked or it has ended. The
-    // result is an owner too: the secretary lives at least as long as it.
+    // The linked secretary, as the shared_ptr that the link's lock() makes
+    // from it: null when no secretary has been linked.
     std::shared_ptr<Secretary> getSecretary() const;
     // Links this office to vSecretary, on this side only, replacing any
     // earlier link. A null pointer is ignored.

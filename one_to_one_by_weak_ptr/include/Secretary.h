@@ -7,9 +7,9 @@
 class Office;
 
 // A secretary with a role text and a link to at most one office. The link is
-// a weak_ptr: it does not own the office, so linking adds no owner, and once
-// the office has ended the link reads as none instead of dangling. The
-// secretary declares no destructor, copy or move (the rule of zero).
+// a weak_ptr: it refers to the office without owning it, so linking adds no
+// owner. The secretary declares no destructor, copy or move (the rule of
+// zero).
 class Secretary {
 public:
     // Copies the text at vRole and starts with no office linked. A text
@@ -18,8 +18,8 @@ public:
     explicit Secretary(const char* vRole);
     // The role, to read only: the secretary keeps it NUL-terminated.
     const char* getRole() const;
-    // The linked office, or null when none is linked or it has ended. The
-    // result is an owner too: the office lives at least as long as it.
+    // The linked office, as the shared_ptr that the link's lock() makes from
+    // it: null when no office has been linked.
     std::shared_ptr<Office> getOffice() const;
     // Links this secretary to vOffice, on this side only, replacing any
     // earlier link. A null pointer is ignored.

@@ -10,9 +10,8 @@ int Office::getRoom() const {
     return room;
 }
 
-// lock() makes a shared_ptr that owns the secretary while it is kept, or a
-// null one if the secretary has ended: there is no moment between the check
-// and the use at which it could end.
+// lock() makes a shared_ptr from the weak_ptr link, and a caller tests that
+// result, never the link itself.
 std::shared_ptr<Secretary> Office::getSecretary() const {
     return secretary.lock();
 }

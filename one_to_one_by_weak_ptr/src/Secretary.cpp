@@ -25,8 +25,7 @@ const char* Secretary::getRole() const {
     return role;
 }
 
-// As Office::getSecretary: an owner while kept, or null once the office has
-// ended.
+// As Office::getSecretary: a shared_ptr made from the link by lock().
 std::shared_ptr<Office> Secretary::getOffice() const {
     return office.lock();
 }

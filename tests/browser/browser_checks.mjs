@@ -1,4 +1,5 @@
-// Checks Markdown files in a real browser, as GitHub shows them.
+// Checks Markdown files in a real browser, as the project's web host shows
+// them.
 //
 //   node browser_checks.mjs diagrams <settings> <out-dir> <file.md>...
 //   node browser_checks.mjs layout <settings> <file.md>...
@@ -8,16 +9,18 @@
 //           named after the file and what the diagram shows (see
 //           tools/course/diagrams.mjs), and fails, naming the file and the
 //           line, for any block that does not parse or render.
-// layout    renders each file to HTML with cmark-gfm and GitHub's Markdown
-//           stylesheet, in an article as wide as GitHub gives a README,
+// layout    renders each file to HTML with cmark-gfm and the Markdown
+//           stylesheet github-markdown-css, in an article as wide as the
+//           web host gives a README,
 //           and fails, naming the file and the table's first header or the
 //           code line, for any table or code block that scrolls sideways.
-//           Mermaid blocks are left out: GitHub draws them as diagrams.
+//           Mermaid blocks are left out: the web host draws them as
+//           diagrams.
 //
 // <settings> is a JSON file: {"root": the project's folder, "chromium": path,
 // "cmarkGfm": path, "stylesheet": path}. Each file is read by cmark-gfm,
-// GitHub's own Markdown parser, whose HTML marks each block with the lines
-// it came from (--sourcepos).
+// the web host's own Markdown parser, whose HTML marks each block with the
+// lines it came from (--sourcepos).
 
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -27,8 +30,8 @@ import puppeteer from "puppeteer";
 
 import { diagramNames, renderPng, renderSvg } from "../../tools/course/diagrams.mjs";
 
-// GitHub shows a README in an article 1012 pixels wide, 32 of them padding
-// on each side.
+// The web host shows a README in an article 1012 pixels wide, 32 of them
+// padding on each side.
 const articleWidth = 1012;
 const articlePadding = 32;
 
@@ -58,7 +61,7 @@ const browser = await puppeteer.launch({
   args,
 });
 
-// A file as GitHub renders it to HTML, each block marked with its lines.
+// A file as the web host renders it to HTML, each block marked with its lines.
 function html(file) {
   return execFileSync(
     settings.cmarkGfm,

@@ -168,7 +168,7 @@ for (const file of ofKind(".md")) {
 
 // Every reference is relative, stays in the pack, and leads to a file and,
 // for an anchor, to an element of that id: in a Markdown page's case, in
-// the HTML page of the same name, whose ids are GitHub's anchors.
+// the HTML page of the same name, whose ids are the web host's anchors.
 for (const { from, link, markdown } of references) {
   checkedLinks++;
   const where = name(from);

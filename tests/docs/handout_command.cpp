@@ -72,7 +72,7 @@ bool hasHiddenAnswer(const std::string& text) {
 
 // Writes <out-dir>/README.md, the README without the <details> section of
 // any exercise, and <out-dir>/ANSWERS.md, those sections' contents under
-// their exercises' headings. Then reads both back, as GitHub would show
+// their exercises' headings. Then reads both back, as the web host would show
 // them, and fails unless the questions have every exercise, with its edits,
 // and no answer and no outcome of any exercise, and the answers have every
 // exercise's answer.

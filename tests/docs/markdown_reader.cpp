@@ -119,8 +119,9 @@ class Reader {
 public:
     Document document;
 
-    // Parses as GitHub does: with its extensions, and with footnotes, so that
-    // "[^1]" is no link. Names in missing each extension this cmark-gfm lacks.
+    // Parses as the web host does: with its extensions, and with footnotes, so
+    // that "[^1]" is no link. Names in missing each extension this cmark-gfm
+    // lacks.
     static Tree parse(const std::string& markdown, std::vector<std::string>& missing) {
         cmark_gfm_core_extensions_ensure_registered();
         const Parser parser(cmark_parser_new(CMARK_OPT_FOOTNOTES));
@@ -473,7 +474,8 @@ Document read(const std::string& markdown) {
     std::vector<std::string> missing;
     const Tree tree = Reader::parse(markdown, missing);
     for (const std::string& name : missing) {
-        reader.error(1, "cmark-gfm has no \"" + name + "\" extension, so this reads unlike GitHub");
+        reader.error(
+            1, "cmark-gfm has no \"" + name + "\" extension, so this reads unlike the web host");
     }
     const Iter iter(cmark_iter_new(tree.get()));
     cmark_event_type event = CMARK_EVENT_NONE;

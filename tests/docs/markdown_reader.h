@@ -1,6 +1,6 @@
-// Reads a README as GitHub shows it, through cmark-gfm: its headings and their
-// anchors, its links, its fenced code blocks and the exercises marked in it
-// with HTML comments.
+// Reads a README as the web host shows it, through cmark-gfm: its headings
+// and their anchors, its links, its fenced code blocks and the exercises
+// marked in it with HTML comments.
 #ifndef TESTS_DOCS_MARKDOWN_READER_H
 #define TESTS_DOCS_MARKDOWN_READER_H
 
@@ -84,10 +84,10 @@ struct Document {
 std::string foldedForSearch(const std::string& text,
                             std::vector<std::string::size_type>* sources = nullptr);
 
-// The anchor GitHub makes for a heading's plain text, before any suffix for a
-// duplicate: lower case, only letters, digits, spaces, hyphens and
-// underscores kept (and bytes from 0x80, which are not ASCII), spaces made
-// hyphens.
+// The anchor the web host makes for a heading's plain text, before any
+// suffix for a duplicate: lower case, only letters, digits, spaces, hyphens
+// and underscores kept (and bytes from 0x80, which are not ASCII), spaces
+// made hyphens.
 std::string anchorOf(const std::string& headingText);
 
 // Never throws for malformed Markdown or markers: those go in errors.

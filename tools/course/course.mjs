@@ -307,7 +307,7 @@ for (const page of pages) {
   packFiles.add(page.path);
 }
 
-// The anchors of each page, as GitHub would give its headings.
+// The anchors of each page, as the web host would give its headings.
 const anchors = new Map();
 for (const page of pages) {
   page.markdown = footnotesAsNotes(page.lines).join("\n") + "\n";

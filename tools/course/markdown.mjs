@@ -1,7 +1,7 @@
 // What the course pack reads from a README, line by line: its fenced code
 // blocks, its headings, its sections, its exercises with their answers and
-// outcomes; and, through cmark-gfm, its links and the anchors GitHub gives
-// its headings.
+// outcomes; and, through cmark-gfm, its links and the anchors the web host
+// gives its headings.
 
 import { execFileSync } from "node:child_process";
 
@@ -120,7 +120,7 @@ export function exercises(lines, scanned) {
   return found;
 }
 
-// The anchor GitHub gives a heading's text: lower case, only letters,
+// The anchor the web host gives a heading's text: lower case, only letters,
 // digits, spaces, hyphens and underscores kept, spaces made hyphens; a
 // second heading of the same anchor gets "-1", a third "-2".
 export function anchorOf(text) {
@@ -152,7 +152,7 @@ export function htmlText(html) {
     .replace(/&amp;/g, "&");
 }
 
-// The options the pack renders Markdown with: GitHub's extensions, raw
+// The options the pack renders Markdown with: cmark-gfm's extensions, raw
 // HTML kept (the <details> of hints), and no bare address
 // made a link.
 const cmarkOptions = ["--unsafe", "-e", "table", "-e", "strikethrough",
@@ -162,8 +162,8 @@ export function renderHtml(cmarkGfm, markdown) {
   return execFileSync(cmarkGfm, cmarkOptions, { input: markdown, encoding: "utf8" });
 }
 
-// The HTML with an id on every heading, the anchor GitHub gives it, so that
-// links to #anchors jump; and the list of those ids.
+// The HTML with an id on every heading, the anchor the web host gives it, so
+// that links to #anchors jump; and the list of those ids.
 export function withHeadingIds(html) {
   const texts = [];
   html.replace(/<h([1-6])>([\s\S]*?)<\/h\1>/g, (_, level, inner) => {
