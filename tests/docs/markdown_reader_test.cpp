@@ -115,7 +115,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 class ReadMarkdown : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ReadMarkdown, FindsWhatGitHubShows) {
+TEST_P(ReadMarkdown, FindsWhatAWebHostShows) {
     const Case& c = GetParam();
     EXPECT_EQ(describe(markdown::read(c.markdown), c.show), c.expected) << c.markdown;
 }
