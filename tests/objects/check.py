@@ -413,7 +413,7 @@ def label_of(views, template, local, object_ids):
     return re.sub(r"\{([\w.]+)\}", fill, template)
 
 
-def check_links(views, nodes, edges, spec, names):
+def check_links(views, nodes, edges, diagram, names):
     """Each node is a local; each edge a pointer; and nothing is left out."""
     view = views[0]
     matched = {}
@@ -421,14 +421,14 @@ def check_links(views, nodes, edges, spec, names):
         candidates = []
         for local in view.drawable_locals():
             ids = [v.local_object(local) for v in views]
-            template = spec["labels"].get(view.objects[ids[0]]["type"])
+            template = diagram["labels"].get(view.objects[ids[0]]["type"])
             if template is not None and label_of(views, template, local, ids) == nodes[node]:
                 candidates.append(local)
         if len(candidates) != 1:
             expected = []
             for local in view.drawable_locals():
                 ids = [v.local_object(local) for v in views]
-                template = spec["labels"].get(view.objects[ids[0]]["type"], "?")
+                template = diagram["labels"].get(view.objects[ids[0]]["type"], "?")
                 expected.append(label_of(views, template, local, ids))
             raise Failure("the node %s[%r] is no local of main, as the recording labels "
                           "them: %s" % (node, nodes[node], expected))
@@ -465,7 +465,7 @@ def check_links(views, nodes, edges, spec, names):
                                      field, matched[by_id[target]]))
 
 
-def check_copies(views, nodes, edges, classes, spec):
+def check_copies(views, nodes, edges, classes, diagram):
     """The roots are the locals; each node's edges are its copies, in order."""
     view = views[0]
     children = {}
@@ -478,9 +478,9 @@ def check_copies(views, nodes, edges, classes, spec):
     def compare(node, object_ids, name):
         entry = view.objects[object_ids[0]]
         if name is None:
-            template = spec["copy_labels"].get(entry["type"], "?")
+            template = diagram["copy_labels"].get(entry["type"], "?")
         else:
-            template = spec["labels"].get(entry["type"], "?")
+            template = diagram["labels"].get(entry["type"], "?")
         expected = label_of(views, template, name or "", object_ids)
         if nodes[node] != expected:
             raise Failure("the node %s should read %r, from the recording, and reads %r"
@@ -498,7 +498,7 @@ def check_copies(views, nodes, edges, classes, spec):
         found = None
         for local in view.drawable_locals():
             ids = [v.local_object(local) for v in views]
-            template = spec["labels"].get(view.objects[ids[0]]["type"])
+            template = diagram["labels"].get(view.objects[ids[0]]["type"])
             if template is not None and label_of(views, template, local, ids) == nodes[root]:
                 found = local
         if found is None:
@@ -508,13 +508,13 @@ def check_copies(views, nodes, edges, classes, spec):
     missing = set(view.drawable_locals()) - set(locals_drawn)
     if missing:
         raise Failure("the flowchart leaves out the locals %s" % sorted(missing))
-    if "originals_class" in spec and classes.get(spec["originals_class"], set()) != set(roots):
+    if "originals_class" in diagram and classes.get(diagram["originals_class"], set()) != set(roots):
         raise Failure("the class %s should mark the roots %s, and marks %s"
-                      % (spec["originals_class"], sorted(roots),
-                         sorted(classes.get(spec["originals_class"], set()))))
+                      % (diagram["originals_class"], sorted(roots),
+                         sorted(classes.get(diagram["originals_class"], set()))))
 
 
-def check_owners(views, nodes, edges, dotted, spec):
+def check_owners(views, nodes, edges, dotted, diagram):
     """Each "main: <local>" node is a local, its edge leads to its object,
     and each dotted edge is a pointer between two objects."""
     locals_drawn = {node: label[len(LOCAL_NODE):] for node, label in nodes.items()
@@ -541,7 +541,7 @@ def check_owners(views, nodes, edges, dotted, spec):
                           % (node, nodes[node]))
     for node, object_ids in ids.items():
         entry = views[0].objects[object_ids[0]]
-        expected = label_of(views, spec["labels"].get(entry["type"], "?"), "", object_ids)
+        expected = label_of(views, diagram["labels"].get(entry["type"], "?"), "", object_ids)
         if nodes[node] != expected:
             raise Failure("the node %s should read %r, from the recording, and reads %r"
                           % (node, expected, nodes[node]))
@@ -563,15 +563,15 @@ def check_owners(views, nodes, edges, dotted, spec):
                                   "draw" % (where, nodes[node], field, nodes[by_id[target]]))
 
 
-def check_flowchart(spec, recordings, readme_text):
+def check_flowchart(diagram, recordings, readme_text):
     charts = flowcharts(readme_text)
-    if spec["flowchart"] > len(charts):
-        raise Failure("the README has %d flowcharts, not %d" % (len(charts), spec["flowchart"]))
-    nodes, edges, groups, classes, dotted = parse_flowchart(charts[spec["flowchart"] - 1])
-    if dotted and spec["kind"] != "owners":
+    if diagram["flowchart"] > len(charts):
+        raise Failure("the README has %d flowcharts, not %d" % (len(charts), diagram["flowchart"]))
+    nodes, edges, groups, classes, dotted = parse_flowchart(charts[diagram["flowchart"] - 1])
+    if dotted and diagram["kind"] != "owners":
         raise Failure("only a flowchart of kind owners may have dotted edges")
-    recording = recordings[spec.get("recording", "")]
-    parts = spec["subgraphs"].items() if "subgraphs" in spec else [(None, spec["after"])]
+    recording = recordings[diagram.get("recording", "")]
+    parts = diagram["subgraphs"].items() if "subgraphs" in diagram else [(None, diagram["after"])]
     for group, after in parts:
         afters = after if isinstance(after, list) else [after]
         views = [View(recording["steps"][find_step(recording, a) - 1]) for a in afters]
@@ -579,13 +579,13 @@ def check_flowchart(spec, recordings, readme_text):
         if not names:
             raise Failure("the flowchart has no node in %s" % (group or "it"))
         part_edges = [edge for edge in edges if edge[0] in names]
-        if spec["kind"] == "links":
-            check_links(views, nodes, part_edges, spec, names)
-        elif spec["kind"] == "owners":
+        if diagram["kind"] == "links":
+            check_links(views, nodes, part_edges, diagram, names)
+        elif diagram["kind"] == "owners":
             check_owners(views, {n: nodes[n] for n in names}, part_edges,
-                         [d for d in dotted if d[0] in names], spec)
+                         [d for d in dotted if d[0] in names], diagram)
         else:
-            check_copies(views, {n: nodes[n] for n in names}, part_edges, classes, spec)
+            check_copies(views, {n: nodes[n] for n in names}, part_edges, classes, diagram)
 
 
 def run_readme(facts, recording, readme_path, render, others):
@@ -601,11 +601,11 @@ def run_readme(facts, recording, readme_path, render, others):
             failures.append(str(failure))
     recordings = {"": recording}
     recordings.update(others)
-    for spec in facts.get("diagrams", []):
+    for diagram in facts.get("diagrams", []):
         try:
-            check_flowchart(spec, recordings, readme_text)
+            check_flowchart(diagram, recordings, readme_text)
         except Failure as failure:
-            failures.append("flowchart %d: %s" % (spec["flowchart"], failure))
+            failures.append("flowchart %d: %s" % (diagram["flowchart"], failure))
     return failures
 
 

@@ -69,8 +69,8 @@ class DeleteBreakpoint(gdb.Breakpoint):
     address, so that while the program is recorded an address names one
     object only. The program runs on at once."""
 
-    def __init__(self, spec, sized, registers, freed):
-        super().__init__(spec, internal=True)
+    def __init__(self, location, sized, registers, freed):
+        super().__init__(location, internal=True)
         self.sized = sized
         self.registers = registers
         self.freed = freed
@@ -343,9 +343,9 @@ class Recorder:
         if registers is None:
             raise gdb.GdbError("record-objects: unknown architecture " +
                                gdb.selected_frame().architecture().name())
-        for spec, sized in DELETES:
+        for location, sized in DELETES:
             try:
-                DeleteBreakpoint(spec, sized, registers, self.freed)
+                DeleteBreakpoint(location, sized, registers, self.freed)
             except (gdb.error, RuntimeError):
                 pass  # a form that this program's library does not have
         self.stack = stack_range(gdb.selected_inferior().pid)
