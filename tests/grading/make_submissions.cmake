@@ -2,14 +2,17 @@
 # the grading tests and for timing grade.cmake:
 #
 #   cmake -DPROJECT_DIR=<project> -DOUT=<folder> [-DCORRECT=<n>] [-DBUGGY=<n>]
-#         [-DRENAMED=<n>] [-DWARNING=<n>] [-DENDLESS=<n>] [-DNESTED=ON]
+#         [-DRENAMED=<n>] [-DWARNING=<n>] [-DENDLESS=<n>] [-DMISPRINTING=<n>]
+#         [-DNESTED=ON]
 #         -P make_submissions.cmake
 #
 # correct_<i> is the example as it is; buggy_<i>'s office forgets to unlink
 # its secretary as it ends; renamed_<i> calls Secretary::removeOffice
 # dropOffice; warning_<i> is correct but for a variable it never uses, which
 # the compiler warns about; endless_<i>'s office loops forever when a
-# secretary is added to it while it has another. Each count is 1 if not
+# secretary is added to it while it has another; misprinting_<i> prints
+# "sits in room" for "is in room", which its builds alone as each standard
+# find only if they build the copy. Each count is 1 if not
 # given. With NESTED, each folder holds the copy in a folder named after the
 # example, as a student's upload often does. Folders from an earlier run are
 # replaced.
@@ -25,7 +28,8 @@ set(kinds
   "buggy|src/Office.cpp|Office::~Office() {\n    removeSecretary()<semicolon>\n}|Office::~Office() {\n}"
   "renamed|include/Secretary.h|void removeOffice()<semicolon>|void dropOffice()<semicolon>"
   "warning|src/Office.cpp|int Office::getRoom() const {\n|int Office::getRoom() const {\n    int unused = 0<semicolon>\n"
-  "endless|src/Office.cpp|    removeSecretary()<semicolon>\n    secretary = vSecretary<semicolon>|    while (secretary != nullptr) {\n    }\n    secretary = vSecretary<semicolon>")
+  "endless|src/Office.cpp|    removeSecretary()<semicolon>\n    secretary = vSecretary<semicolon>|    while (secretary != nullptr) {\n    }\n    secretary = vSecretary<semicolon>"
+  "misprinting|main.cpp|\" is in room \"|\" sits in room \"")
 foreach(row IN LISTS kinds)
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 kind)
