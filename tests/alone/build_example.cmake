@@ -1,7 +1,7 @@
 # Copies one example folder into the build tree, configures and builds the
 # copy on its own, and checks what its program does.
 #
-#   cmake -DEXAMPLE_DIR=<folder> -DWORK_DIR=<folder> -DCHECKER=<check_output.cmake>
+#   cmake -DEXAMPLE_DIR=<folder> -DWORK_DIR=<folder> -DCHECK=<python3 -m office.check, its words separated by "|">
 #         [-DPROGRAM=<name>] [-DEXPECTED=<file>] [-DREADER=<readme_facts> -DREADME=<file> -DEXERCISE=<n>]
 #         [-DLINE_END=LF|CRLF] [-DEMULATOR=<command>]
 #         [-DGENERATOR=<name>] [-DMAKE_PROGRAM=<path>] [-DTOOLCHAIN=<file>]
@@ -37,7 +37,7 @@
 
 cmake_minimum_required(VERSION 3.20)
 
-foreach(required EXAMPLE_DIR WORK_DIR CHECKER)
+foreach(required EXAMPLE_DIR WORK_DIR CHECK)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "${required} is not set")
   endif()
@@ -213,6 +213,6 @@ if(kind STREQUAL "finding" OR kind STREQUAL "leak")
   endif()
   return()
 endif()
+string(REPLACE "|" ";" check "${CHECK}")
 run_step("checking the output of ${program}"
-  ${CMAKE_COMMAND} -DEXPECTED=${EXPECTED} -DLINE_END=${LINE_END} -P "${CHECKER}" --
-  ${run})
+  ${check} --stdout ${EXPECTED} --line-end ${LINE_END} -- ${run})

@@ -1,0 +1,47 @@
+# Python 3, which runs the project's tools and checks (tools/office), and
+# the way every test and target runs one of its modules:
+#
+#   ${office_python} office.<module> <argument>...
+#
+# runs python3 -m office.<module> with tools/ on the module search path and
+# no byte-code written into the source tree.
+#
+# office_python_tests(<folder> <module> <prefix> LABELS <label>...) adds a
+# test for each test case of the unittest module <folder>/<module>.py,
+# named <prefix>.<class>.<case>: the case's class, and its method's name
+# without "test_".
+
+find_package(Python3 3.9 COMPONENTS Interpreter)
+set(office_have_python ${Python3_Interpreter_FOUND})
+# The interpreter itself, not a launcher script in front of it (such as a
+# version manager's shim), which would add its own start to every check.
+if(office_have_python AND NOT DEFINED CACHE{OFFICE_PYTHON})
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE interpreter OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+  if(NOT status STREQUAL "0" OR NOT EXISTS "${interpreter}")
+    set(interpreter ${Python3_EXECUTABLE})
+  endif()
+  set(OFFICE_PYTHON ${interpreter} CACHE FILEPATH "The Python 3 that runs the tools and checks")
+endif()
+set(office_python ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/tools
+    PYTHONDONTWRITEBYTECODE=1 ${OFFICE_PYTHON} -m)
+
+function(office_python_tests folder module prefix)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS")
+  set(file ${folder}/${module}.py)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  execute_process(COMMAND ${office_python} office.testcases ${folder} ${module}
+    RESULT_VARIABLE status OUTPUT_VARIABLE cases ERROR_VARIABLE error
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "The test cases of ${file} cannot be listed:\n${error}")
+  endif()
+  string(REPLACE "\n" ";" cases "${cases}")
+  foreach(case IN LISTS cases)
+    # module.Class.test_case: Class.case
+    string(REGEX REPLACE "^[^.]*\\.([^.]*)\\.test_" "\\1." name "${case}")
+    add_test(NAME ${prefix}.${name}
+      COMMAND ${office_python} unittest ${case} WORKING_DIRECTORY ${folder})
+    set_tests_properties(${prefix}.${name} PROPERTIES LABELS "${arg_LABELS}")
+  endforeach()
+endfunction()
