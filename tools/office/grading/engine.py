@@ -59,6 +59,7 @@ class Settings:
     ctest: str = "ctest"
     ninja: str = "ninja"
     hidden: List[Path] = field(default_factory=list)   # hidden from every sandbox
+    bwrap: str = "bwrap"
     rubric: Optional[Path] = None
 
 
@@ -135,7 +136,7 @@ def check_tools(settings: Settings) -> None:
         problems.append("prlimit was not found, which sets each step's limits (Debian, "
                         "Ubuntu: sudo apt-get install util-linux)")
     if settings.use_bwrap:
-        problem = bwrap_problem()
+        problem = bwrap_problem(settings.bwrap)
         if problem:
             problems.append(problem)
     if problems:
@@ -169,7 +170,7 @@ def make_sandbox(settings: Settings, box: Path) -> Sandbox:
                 visible.append(folder)
     return Sandbox(box=box, project=settings.project, hidden=list(settings.hidden),
                    limits=settings.limits, use_bwrap=settings.use_bwrap, visible=visible,
-                   bwrap=shutil.which("bwrap") or "bwrap",
+                   bwrap=shutil.which(settings.bwrap) or settings.bwrap,
                    prlimit=shutil.which("prlimit") or "prlimit")
 
 

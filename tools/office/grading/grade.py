@@ -79,6 +79,7 @@ def parse(argv):
     parser.add_argument("--rubric", type=Path,
                         help="the rubric (tools/grading/rubrics/EXAMPLE.json if not given)")
     parser.add_argument("--project", type=Path, default=PROJECT_DIR, help=argparse.SUPPRESS)
+    parser.add_argument("--bwrap", default="bwrap", help="the bubblewrap command (%(default)s)")
     add_limit_options(parser)
     return parser.parse_args(argv)
 
@@ -113,7 +114,8 @@ def main(argv=None) -> int:
     settings = engine.Settings(project=project, example=args.example, work=work, cxx=args.cxx,
                                valgrind=args.valgrind, cmake_args=args.cmake_args,
                                limits=limits_of(args), use_bwrap=not args.no_sandbox,
-                               hidden=[work, results_dir, submissions], rubric=args.rubric)
+                               hidden=[work, results_dir, submissions], rubric=args.rubric,
+                               bwrap=args.bwrap)
     sandbox = "bubblewrap" if settings.use_bwrap else "none"
     started = time.monotonic()
     try:

@@ -110,8 +110,12 @@ def run_test(kind, command, box, cwd, limit, expected=None, program=None, comman
     if name is not None:
         record["passed"] = gtest_passed(ran.output, name)
         if not record["passed"]:
-            record["failures"] = ["it exited 0 without GoogleTest's own line that the test "
-                                  "ran and passed"]
+            if re.search(r"^\[==========\] 0 tests from 0 test suites ran", ran.output, re.M):
+                record["failures"] = ["did not run: the unit-test program has no test of "
+                                      "this name"]
+            else:
+                record["failures"] = ["it exited 0 without GoogleTest's own line that the "
+                                      "test ran and passed"]
     elif kind == "valgrind" and "--gtest_brief=1" in command:
         record["passed"] = re.search(r"^\[  PASSED  \] ", ran.output, re.M) is not None
         if not record["passed"]:

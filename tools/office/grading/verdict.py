@@ -165,6 +165,22 @@ def gtest_failure_lines(output: str) -> List[str]:
     return kept
 
 
+def _first_assertion(lines: List[str]) -> str:
+    """GoogleTest's first failed assertion in one line: its message, then
+    where it is."""
+    for at, line in enumerate(lines):
+        where = re.match(r"^(.*):([0-9]+): Failure$", line.strip())
+        if where:
+            message = []
+            for following in lines[at + 1:]:
+                if re.match(r"^.*:[0-9]+: (Failure|Skipped)$", following.strip()):
+                    break
+                message.append(following.strip())
+            text = re.sub(r"\s+", " ", " ".join(message)).strip()
+            return f"{text} ({where.group(1)}:{where.group(2)})"
+    return ""
+
+
 def from_record(name: str, words: str, kind: str, record: Optional[dict], paths: Paths,
                 own_files: Dict[str, str]) -> Verdict:
     """The verdict of one test from what its run observed."""
@@ -206,12 +222,12 @@ def from_record(name: str, words: str, kind: str, record: Optional[dict], paths:
     elif record.get("failures"):
         lines = [paths(failure) for failure in record["failures"]]
         verdict.reason = lines[0].splitlines()[0]
+        if verdict.reason.startswith("did not run"):
+            verdict.outcome = "did not run"
         verdict.details = "\n".join(lines).splitlines()
     elif kind == "unit" or "gtest" in output.lower() or "[ RUN      ]" in output:
         lines = gtest_failure_lines(output)
-        assertion = [line.strip() for line in lines if not line.rstrip().endswith(": Failure")]
-        verdict.reason = (" ".join(assertion[:3]) if assertion else
-                          f"failed with {process.describe_status(status)}")
+        verdict.reason = _first_assertion(lines) or f"failed with {process.describe_status(status)}"
         verdict.details = lines
     else:
         verdict.reason = f"failed with {process.describe_status(status)}"
