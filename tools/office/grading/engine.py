@@ -403,6 +403,9 @@ def _build(student: Student, result: StudentResult, paths: words_of.Paths) -> No
                               "(--build-timeout)")
         else:
             result.problem = words_of.first_error(log)
+            if "Killed signal terminated program" in log:
+                result.problem += (" (the compiler was stopped by a limit: processor time, "
+                                   "--cpu-time, or memory, --memory)")
             result.problem_details = [line for line in log.splitlines()
                                       if re.search(r"error|undefined reference|note:|required from",
                                                    line)]
@@ -430,6 +433,8 @@ def _test(student: Student, result: StudentResult, paths: words_of.Paths) -> Non
         limit = limits.slow_test if test.kind in ("valgrind", "standards") else limits.test
         record = records / f"{index}.json"
         words = python + ["--record", str(record), "--kind", test.kind, "--limit", f"{limit:g}"]
+        if settings.valgrind and test.kind in ("unit", "output"):
+            words += ["--valgrind", settings.valgrind]
         if test.kind == "standards":
             standard = int(test.name.rsplit("cxx", 1)[1])
             cwd = student.box_dir / f"cxx{standard}"

@@ -124,7 +124,8 @@ def main(argv=None) -> int:
     except engine.GradingError as error:
         print(error, file=sys.stderr)
         return 1
-    print(f"Grading {len(students)} folders as {args.example}, {args.jobs} at a time, "
+    folders = "folder" if len(students) == 1 else "folders"
+    print(f"Grading {len(students)} {folders} as {args.example}, {args.jobs} at a time, "
           f"each on its {len(reference.tests)} tests, "
           + ("each step in bubblewrap's sandbox" if settings.use_bwrap else
              "WITHOUT a sandbox (--no-sandbox)"), flush=True)

@@ -110,8 +110,10 @@ class Sandbox:
 
     def _limit_words(self) -> List[str]:
         limits = self.limits
+        # The processor time's hard limit a second past the soft one, so
+        # that the soft one ends a process by SIGXCPU, which says why.
         words = [self.prlimit, f"--as={limits.memory_mb * 1024 * 1024}",
-                 f"--fsize={limits.file_size_mb * 1024 * 1024}", f"--cpu={limits.cpu_seconds}",
+                 f"--fsize={limits.file_size_mb * 1024 * 1024}", f"--cpu={limits.cpu_seconds}:{limits.cpu_seconds + 1}",
                  "--core=0"]
         if self.use_bwrap:
             words.append(f"--nproc={limits.processes}")

@@ -71,7 +71,16 @@ def gtest_passed(output: str, name: str) -> bool:
     return re.search(r"^\[       OK \] " + re.escape(name) + r" \(", output, re.M) is not None
 
 
-def run_test(kind, command, box, cwd, limit, expected=None, program=None, commands=None):
+def _rerun_under_valgrind(record, command, box, cwd, limit, valgrind):
+    """A crash, run once more under valgrind, whose report says where."""
+    if not valgrind or any("valgrind" in word for word in command):
+        return
+    ran = box.run([valgrind, "-q", "--error-exitcode=1"] + list(command), cwd, limit * 6)
+    record["rerun_output"] = ran.output
+
+
+def run_test(kind, command, box, cwd, limit, expected=None, program=None, commands=None,
+             valgrind=None):
     """Runs one test; returns its record."""
     record = {"kind": kind, "limit": limit, "passed": False, "status": None,
               "timed_out": False, "output": "", "failures": [], "stage": "run"}
@@ -97,6 +106,8 @@ def run_test(kind, command, box, cwd, limit, expected=None, program=None, comman
         options, checked = split
         args = check.parse(options + ["--"] + checked)
         ran = box.run(checked, cwd, limit)
+        if kind == "output" and ran.status is not None and ran.status < 0:
+            _rerun_under_valgrind(record, checked, box, cwd, limit, valgrind)
         finished = process.Finished(ran.status, ran.stdout, ran.stderr, ran.timed_out, limit)
         failures = [] if ran.timed_out else check.failures_of(args, finished)
         record.update(status=ran.status, timed_out=ran.timed_out, output=ran.output,
@@ -104,6 +115,8 @@ def run_test(kind, command, box, cwd, limit, expected=None, program=None, comman
         return record
     ran = box.run(command, cwd, limit)
     record.update(status=ran.status, timed_out=ran.timed_out, output=ran.output)
+    if ran.status is not None and ran.status < 0:
+        _rerun_under_valgrind(record, command, box, cwd, limit, valgrind)
     if ran.timed_out or ran.status != 0:
         return record
     name = gtest_filter(command)
@@ -141,6 +154,7 @@ def main(argv=None) -> int:
     parser.add_argument("--expected", type=Path)
     parser.add_argument("--program")
     parser.add_argument("--commands", type=Path)
+    parser.add_argument("--valgrind", help="valgrind, to run a test that crashed once more")
     args = parser.parse_args(argv[:split])
     command = argv[split + 1:]
     box = load_sandbox(args.sandbox)
@@ -148,7 +162,7 @@ def main(argv=None) -> int:
     if args.commands is not None:
         commands = json.loads(args.commands.read_text(encoding="utf-8"))
     record = run_test(args.kind, command, box, args.cwd, args.limit, args.expected,
-                      args.program, commands)
+                      args.program, commands, args.valgrind)
     args.record.write_text(json.dumps(record), encoding="utf-8")
     return 0 if record["passed"] else 1
 

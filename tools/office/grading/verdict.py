@@ -2,6 +2,7 @@
 same way in the terminal, the JUnit file, the CSV and the feedback."""
 
 import re
+import signal
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Dict, List, Optional, Tuple
@@ -21,6 +22,9 @@ KNOWN = {
 # Which option sets each kind's time limit, for the words of a time-out.
 LIMIT_OPTION = {"unit": "--timeout", "output": "--timeout", "valgrind": "--slow-timeout",
                 "standards": "--slow-timeout"}
+# The signals that a limit of the sandbox sends, and which limit it is.
+LIMIT_SIGNALS = {-signal.SIGXCPU: "the limit on processor time of each process (--cpu-time)",
+                 -signal.SIGXFSZ: "the limit on the size of a file (--file-size)"}
 KIND_WORDS = {"unit": "each unit test", "output": "each output test",
               "valgrind": "each valgrind test", "standards": "each build as one standard"}
 
@@ -165,6 +169,23 @@ def gtest_failure_lines(output: str) -> List[str]:
     return kept
 
 
+def _first_difference(failure: str) -> str:
+    """For the checker's "differs" failure: the first line that differs, in
+    one line."""
+    if "\nexpected:\n" not in failure or "\nactual:\n" not in failure:
+        return ""
+    expected, actual = failure.split("\nexpected:\n", 1)[1].split("\nactual:\n", 1)
+    # The checker shows each line end as "$".
+    wanted = [line[:-1] if line.endswith("$") else line for line in expected.splitlines()]
+    got = [line[:-1] if line.endswith("$") else line for line in actual.splitlines()]
+    for number in range(max(len(wanted), len(got))):
+        left = wanted[number] if number < len(wanted) else "(no line)"
+        right = got[number] if number < len(got) else "(no line)"
+        if left != right:
+            return f"; line {number + 1}: expected \"{left}\", got \"{right}\""
+    return ""
+
+
 def _first_assertion(lines: List[str]) -> str:
     """GoogleTest's first failed assertion in one line: its message, then
     where it is."""
@@ -208,10 +229,16 @@ def from_record(name: str, words: str, kind: str, record: Optional[dict], paths:
         verdict.details = [line for line in output.splitlines() if "error" in line][:20]
         return verdict
     headline, frame = memory_findings(output, own_files)
+    if not headline and record.get("rerun_output"):
+        headline, frame = memory_findings(paths(record["rerun_output"]), own_files)
+        verdict.details = ["under valgrind, to find where:"] + [
+            line for line in paths(record["rerun_output"]).splitlines() if line.strip()]
     crashed = status is not None and status < 0
     if crashed:
         verdict.outcome = "crashed"
         text = f"crashed: {process.describe_status(status)}"
+        if status in LIMIT_SIGNALS:
+            text += f", {LIMIT_SIGNALS[status]}"
         if headline:
             text += f"; {headline}"
         if frame:
@@ -221,7 +248,7 @@ def from_record(name: str, words: str, kind: str, record: Optional[dict], paths:
         verdict.reason = f"valgrind: {headline}" + (f", at {frame}" if frame else "")
     elif record.get("failures"):
         lines = [paths(failure) for failure in record["failures"]]
-        verdict.reason = lines[0].splitlines()[0]
+        verdict.reason = lines[0].splitlines()[0] + _first_difference(lines[0])
         if verdict.reason.startswith("did not run"):
             verdict.outcome = "did not run"
         verdict.details = "\n".join(lines).splitlines()
@@ -231,6 +258,6 @@ def from_record(name: str, words: str, kind: str, record: Optional[dict], paths:
         verdict.details = lines
     else:
         verdict.reason = f"failed with {process.describe_status(status)}"
-    if not verdict.details:
-        verdict.details = [line for line in output.splitlines() if line.strip()]
+    if not verdict.details or verdict.details[0] == "under valgrind, to find where:":
+        verdict.details = [line for line in output.splitlines() if line.strip()] + verdict.details
     return verdict
