@@ -259,6 +259,13 @@ def grade(directory: Path, which: str, jobs: int) -> int:
     command = [sys.executable, str(PROJECT / "tools" / "grade.py"), "--example", EXAMPLE,
                "--submissions", str(submissions), "--results", str(results),
                "--jobs", str(jobs)] + options
+    if which == "main":
+        # A roster for all but one folder, and an id with no folder.
+        roster = directory / "roster.csv"
+        rows = ["folder,id"] + [f"{name},id-{number}" for number, name in
+                                enumerate(sorted(chosen)[1:], 1)] + ["absent,id-absent"]
+        roster.write_text("\n".join(rows) + "\n", encoding="utf-8")
+        command += ["--roster", str(roster)]
     done = subprocess.run(command, capture_output=True, text=True, check=False)
     (directory / "terminal.txt").write_text(done.stdout + done.stderr, encoding="utf-8")
     (directory / "status.txt").write_text(f"{done.returncode}\n", encoding="utf-8")

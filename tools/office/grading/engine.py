@@ -243,6 +243,14 @@ def _probe_members(log: str) -> List[str]:
     return members
 
 
+def interface_problem(members: List[str]) -> str:
+    """The first member that differs, and how many more do."""
+    text = f"interface: {members[0]}"
+    if len(members) > 1:
+        text += f" (and {len(members) - 1} more)"
+    return text
+
+
 def _undeclared(log: str) -> List[str]:
     names = []
     for match in re.finditer(r"error: (?:‘|')([A-Za-z_][A-Za-z_0-9]*)(?:’|') (?:was not declared|"
@@ -296,7 +304,9 @@ def _paths(student: Student, found: folders.Found) -> words_of.Paths:
 
 
 def grade_student(settings: Settings, reference: references.Reference, name: str,
-                  folder: Path) -> StudentResult:
+                  folder: Path, probe_only: bool = False) -> StudentResult:
+    """Grades one folder; with probe_only, only finds its files and compiles
+    the interface probe (result.built then says the probe passed)."""
     student = Student(settings, reference, name, folder)
     if student.root.exists():
         shutil.rmtree(student.root)
@@ -315,8 +325,8 @@ def grade_student(settings: Settings, reference: references.Reference, name: str
             result.problem = found.problem()
             return result
         folders.lay_out(folder, found, student.source)
-        _build(student, result, paths)
-        if result.built:
+        _build(student, result, paths, probe_only)
+        if result.built and not probe_only:
             _test(student, result, paths)
     finally:
         student.log(f"{name}: " + ("built" if result.built else f"not built: {result.problem}"))
@@ -324,7 +334,8 @@ def grade_student(settings: Settings, reference: references.Reference, name: str
     return result
 
 
-def _build(student: Student, result: StudentResult, paths: words_of.Paths) -> None:
+def _build(student: Student, result: StudentResult, paths: words_of.Paths,
+           probe_only: bool = False) -> None:
     reference = student.reference
     settings = student.settings
     build = student.build
@@ -355,9 +366,7 @@ def _build(student: Student, result: StudentResult, paths: words_of.Paths) -> No
         if ran.status != 0:
             members = _probe_members(log)
             if members:
-                result.problem = f"interface: {members[0]}"
-                if len(members) > 1:
-                    result.problem += f" (and {len(members) - 1} more)"
+                result.problem = interface_problem(members)
                 result.problem_details = [f"interface: {member}" for member in members]
                 return
             classes = _undeclared(log)
@@ -370,6 +379,9 @@ def _build(student: Student, result: StudentResult, paths: words_of.Paths) -> No
             result.problem = words_of.first_error(log)
             result.problem_details = [line for line in log.splitlines() if "error" in line]
             return
+    if probe_only:
+        result.built = True
+        return
     # 2. The program and the unit tests.
     compiles = [command for command in reference.targets if command.compile and not command.shared]
     rest = [command for command in reference.targets if not command.compile]
@@ -462,14 +474,29 @@ def _test(student: Student, result: StudentResult, paths: words_of.Paths) -> Non
                            str(max(1, settings.test_jobs)), "--output-junit", str(junit)],
                           capture_output=True, text=True, check=False)
     student.log(done.stdout + done.stderr)
-    statuses: Dict[str, str] = {}
-    if junit.is_file():
-        try:
-            for case in ElementTree.parse(junit).getroot().iter("testcase"):
-                statuses[case.get("name", "")] = case.get("status", "")
-        except ElementTree.ParseError:
-            statuses = {}
     own = {Path(wanted).name: place for wanted, place in result.found.files.items()}
+    result.verdicts = collect_verdicts(reference, read_junit(junit), records, paths, own)
+    for item in result.verdicts:
+        student.log(f"{'passed' if item.passed else item.outcome.upper()}: {item.name}"
+                    + ("" if item.passed else f": {item.reason}") + "\n" + item.output)
+
+
+def read_junit(junit: Path) -> Dict[str, str]:
+    """Each test's status in ctest's own JUnit file: run, fail, notrun..."""
+    statuses: Dict[str, str] = {}
+    try:
+        for case in ElementTree.parse(junit).getroot().iter("testcase"):
+            statuses[case.get("name", "")] = case.get("status", "")
+    except (OSError, ElementTree.ParseError):
+        return {}
+    return statuses
+
+
+def collect_verdicts(reference: references.Reference, statuses: Dict[str, str], records: Path,
+                     paths: words_of.Paths, own: Dict[str, str]) -> List[words_of.Verdict]:
+    """A verdict for every test of the full list, in its order: a test that
+    ctest did not report, or whose record is missing, did not run."""
+    found = []
     for index, test in enumerate(reference.tests):
         record = None
         record_file = records / f"{index}.json"
@@ -485,9 +512,8 @@ def _test(student: Student, result: StudentResult, paths: words_of.Paths) -> Non
             item.outcome = "failed"
             item.reason = "its run did not end as a pass in ctest's own results"
         item.hint = _hint(reference.example, item)
-        result.verdicts.append(item)
-        student.log(f"{'passed' if item.passed else item.outcome.upper()}: {test.name}"
-                    + ("" if item.passed else f": {item.reason}") + "\n" + item.output)
+        found.append(item)
+    return found
 
 
 def _hint(example: str, item: words_of.Verdict) -> str:

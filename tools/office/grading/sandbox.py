@@ -11,8 +11,8 @@ processor time, so that they count the sandbox's own processes only; the
 wall-clock limit is kept from outside, and ends the whole sandbox.
 
 When the engine runs as root, the sandboxed commands run as the user
-nobody (65534): a limit on processes does not bind the root user, and the
-box is handed to that user to write.
+nobody (65534), in a user namespace of their own: a limit on processes does
+not bind the root user, and the box is handed to that user to write.
 
 Without the sandbox (Sandbox(use_bwrap=False)), the same limits but that
 on processes (which would count every process of the grading user) apply,
@@ -78,6 +78,8 @@ class Sandbox:
     use_bwrap: bool = True
     bwrap: str = "bwrap"
     prlimit: str = "prlimit"
+    setpriv: str = "setpriv"
+    unshare: str = "unshare"
     visible: List[Path] = field(default_factory=list)  # tools' folders, shown read-only
 
     @property
@@ -96,7 +98,7 @@ class Sandbox:
     def _blocked(self, path: Path) -> Optional[Path]:
         """The highest folder above path that the user nobody cannot pass
         through, if any: it is replaced by an empty folder in the sandbox,
-        and path shown again inside it."""
+        and path shown again inside it, through folders that let it pass."""
         for parent in reversed(path.parents):
             if parent == Path("/"):
                 continue
@@ -140,14 +142,42 @@ class Sandbox:
         for path in shown:
             if path.exists():
                 mounts.append((path, "--ro-bind"))
-        mounts.append((self.project / "tests" / "output" / "expected", "--tmpfs"))
+        expected = self.project / "tests" / "output" / "expected"
+        if expected.is_dir():
+            mounts.append((expected, "--tmpfs"))
         mounts.append((self.box, "--bind"))
+        # The folders that lead to a folder shown inside an empty one are
+        # made, and let every user pass.
+        empty = [Path("/tmp")] + [path for path, option in mounts if option == "--tmpfs"]
+        for target, option in list(mounts):
+            if option == "--tmpfs":
+                continue
+            holders = [root for root in empty if root in target.parents]
+            if holders:
+                deepest = max(holders, key=lambda root: len(root.parts))
+                for parent in target.parents:
+                    if parent == deepest:
+                        break
+                    mounts.append((parent, "--dir"))
         # Deeper paths after the folders that hold them; at one depth, what
         # is hidden before what is shown inside it.
-        order = {"--tmpfs": 0, "--ro-bind": 1, "--bind": 2}
+        order = {"--tmpfs": 0, "--dir": 1, "--ro-bind": 2, "--bind": 3}
         mounts.sort(key=lambda mount: (len(mount[0].parts), order[mount[1]]))
+        if self.as_nobody:
+            # bwrap, as root, makes the namespaces but that of the users;
+            # then the command becomes the user nobody, in a user namespace
+            # of its own, so that the limit on processes counts this
+            # sandbox's alone.
+            isolation = ["--unshare-pid", "--unshare-net", "--unshare-ipc", "--unshare-uts",
+                         "--unshare-cgroup-try", "--cap-add", "CAP_SETUID", "--cap-add",
+                         "CAP_SETGID"]
+            user = [self.setpriv, f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                    "--", self.unshare, "--user", "--"]
+        else:
+            isolation = ["--unshare-all"]
+            user = []
         words = [self.bwrap, "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
-                 "--tmpfs", "/tmp", "--unshare-all", "--die-with-parent", "--new-session",
+                 "--perms", "1777", "--tmpfs", "/tmp"] + isolation + ["--die-with-parent", "--new-session",
                  "--clearenv", "--setenv", "PATH", "/usr/local/bin:/usr/bin:/bin",
                  "--setenv", "HOME", "/tmp", "--setenv", "LANG", "C.UTF-8",
                  "--setenv", "TMPDIR", "/tmp"]
@@ -158,25 +188,31 @@ class Sandbox:
             seen.add((path, option))
             if option == "--tmpfs":
                 words += ["--tmpfs", str(path)]
+            elif option == "--dir":
+                words += ["--perms", "0755", "--dir", str(path)]
             else:
                 words += [option, str(path), str(path)]
+        # What is hidden is also read-only, once every folder shown inside
+        # it is in place.
+        for path, option in sorted(seen):
+            if option == "--tmpfs":
+                words += ["--remount-ro", str(path)]
         words += ["--chdir", str(cwd), "--"]
-        return words + self._limit_words() + [str(word) for word in argv]
+        return words + user + self._limit_words() + [str(word) for word in argv]
 
     def run(self, argv: Sequence[str], cwd: Path, timeout: float,
             stdin: Optional[bytes] = None) -> Ran:
         """Runs argv in the sandbox and waits for it, at most timeout
         seconds: then the whole sandbox is ended."""
-        words = self.command(argv, cwd)
-        extra = {}
-        if self.as_nobody:
-            extra = dict(user=NOBODY, group=NOBODY, extra_groups=[])
+        return self._run(self.command(argv, cwd), cwd, timeout, stdin)
+
+    def _run(self, words, cwd, timeout, stdin) -> Ran:
         env = None if self.use_bwrap else _plain_environment()
         started = time.monotonic()
         try:
             child = subprocess.Popen(words, cwd=str(cwd), stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     start_new_session=True, env=env, **extra)
+                                     start_new_session=True, env=env)
         except OSError as error:
             return Ran(127, f"{words[0]}, in {cwd}: cannot be run: {error.strerror}\n")
         out = _Collector()
