@@ -550,12 +550,7 @@ def prepare(settings: Settings, reuse: bool = False) -> references.Reference:
                                     settings.limits.configure, settings.cmake, settings.ctest,
                                     settings.ninja)
     except references.ReferenceError as error:
-        text = str(error)
-        if "unknown target" in text and "_test" in text or "GoogleTest" in text:
-            raise GradingError("Nothing is graded: GoogleTest was not found, so no unit test "
-                               "can run (Debian, Ubuntu: sudo apt-get install libgtest-dev)\n"
-                               + text) from error
-        raise GradingError(f"Nothing is graded: {text}") from error
+        raise GradingError(f"Nothing is graded: {error}") from error
     if not any(test.kind == "valgrind" for test in reference.tests):
         raise GradingError("Nothing is graded: the project's build lists no valgrind test for "
                            f"{settings.example}: valgrind was not found by its build")

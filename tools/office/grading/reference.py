@@ -157,6 +157,11 @@ def make(project: Path, example: str, build: Path, cxx: Optional[str], valgrind:
     has_unit_tests = (project / "tests" / "unit" / f"{example}_test.cpp").is_file()
     has_probe = (project / "tests" / "interface" / f"{example}.cpp").is_file()
     if has_unit_tests:
+        # The project leaves the unit tests out without GoogleTest.
+        known = _run([ninja, "-C", build, "-t", "targets", "all"], "listing the targets", 60)
+        if not re.search(rf"^{re.escape(example)}_test: ", known, re.M):
+            raise ReferenceError(f"GoogleTest was not found, so no unit test can run "
+                                 f"(Debian, Ubuntu: sudo apt-get install libgtest-dev)")
         targets.append(f"{example}_test")
     if has_probe:
         targets.append(f"{example}_interface")
