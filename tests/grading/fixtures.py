@@ -184,14 +184,17 @@ CPU = {
                             "#include <ctime>\n\nint main() {\n"
                             "    while (std::clock() < 30 * CLOCKS_PER_SEC) {\n    }\n")], None),
 }
+# The kinds a class is timed with, each with the example's own build file,
+# as a student hands it in.
+BUILD_FILE = (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8")
 TIMING = {
-    "correct": ("nested", [], None),
-    "buggy": ("nested", [("src/Office.cpp", DESTRUCTOR, "Office::~Office() {\n}")], None),
+    "correct": ("nested", [], BUILD_FILE),
+    "buggy": ("nested", [("src/Office.cpp", DESTRUCTOR, "Office::~Office() {\n}")], BUILD_FILE),
     "renamed": ("nested", [("include/Secretary.h", "void removeOffice();", "void dropOffice();")],
-                None),
+                BUILD_FILE),
     "warning": ("nested", [("src/Office.cpp", "int Office::getRoom() const {\n",
-                            "int Office::getRoom() const {\n    int unused = 0;\n")], None),
-    "endless": ENDLESS["endless"],
+                            "int Office::getRoom() const {\n    int unused = 0;\n")], BUILD_FILE),
+    "endless": ("nested", ENDLESS["endless"][1], BUILD_FILE),
 }
 
 

@@ -79,5 +79,25 @@ class Probes(unittest.TestCase):
                     self.assertTrue(result.built, result.problem)
 
 
+class SharedObjects(unittest.TestCase):
+    def test_only_objects_that_name_no_file_of_the_example_are_shared(self):
+        top = Path(tempfile.mkdtemp(prefix="shared-"))
+        self.addCleanup(shutil.rmtree, top, True)
+        build = top / "build"
+        references._run(["cmake", "-S", PROJECT, "-B", build, "-G", "Ninja",
+                         "-DOFFICE_TEST_ALONE=OFF", "-DCMAKE_COMPILE_WARNING_AS_ERROR=OFF"],
+                        "configuring", 300)
+        references._run(["ninja", "-C", build, "one_to_one_in_step_test"], "building", 300)
+        commands = references.commands_of(build, "one_to_one_in_step_test",
+                                          PROJECT / "one_to_one_in_step", "ninja",
+                                          references.dependencies(build, "ninja"))
+        shared = {Path(command.output).name: command.shared for command in commands
+                  if command.compile}
+        self.assertEqual(shared, {"one_to_one_in_step_test.cpp.o": False,
+                                  "one_to_one_in_step_exception_test.cpp.o": False,
+                                  "failing_allocation.cpp.o": True,
+                                  "Office.cpp.o": False, "Secretary.cpp.o": False})
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -103,20 +103,29 @@ def _output_of(line: str) -> str:
     return ""
 
 
-def _depends_on(depfile: Path, folder: Path) -> bool:
-    """Whether a compile's dependency file names a file of folder; a
-    compile without one is taken to."""
-    try:
-        text = depfile.read_text(encoding="utf-8", errors="replace")
-    except OSError:
-        return True
-    prefix = str(folder) + "/"
-    return any(word.startswith(prefix) for word in text.replace("\\\n", " ").split())
+def dependencies(build: Path, ninja: str) -> Dict[str, List[str]]:
+    """Each object's files, as the compiler listed them when it was built
+    (ninja keeps them, and removes the compiler's own dependency files)."""
+    text = _run([ninja, "-C", build, "-t", "deps"], "listing the dependencies", 60)
+    found: Dict[str, List[str]] = {}
+    current = None
+    for line in text.splitlines():
+        if line and not line[0].isspace():
+            current = line.split(":", 1)[0]
+            found[current] = []
+        elif line.strip() and current is not None:
+            found[current].append(line.strip())
+    return found
 
 
-def commands_of(build: Path, target: str, example_dir: Path, ninja: str) -> List[Command]:
+def commands_of(build: Path, target: str, example_dir: Path, ninja: str,
+                known: Optional[Dict[str, List[str]]] = None) -> List[Command]:
+    """The commands that build target; a compile is shared if its object
+    names no file of the example's folder among its dependencies (one that
+    was never built is taken to)."""
     text = _run([ninja, "-C", build, "-t", "commands", target],
                 f"listing the commands of {target}", 60)
+    prefix = str(example_dir) + "/"
     found = []
     for line in text.splitlines():
         if not line.strip():
@@ -124,8 +133,8 @@ def commands_of(build: Path, target: str, example_dir: Path, ninja: str) -> List
         output = _output_of(line)
         compiling = " -c " in line and output.endswith(".o")
         command = Command(line, output, compiling)
-        if compiling:
-            command.shared = not _depends_on(build / (output + ".d"), example_dir)
+        if compiling and known is not None and output in known:
+            command.shared = not any(path.startswith(prefix) for path in known[output])
         found.append(command)
     return found
 
@@ -168,10 +177,11 @@ def make(project: Path, example: str, build: Path, cxx: Optional[str], valgrind:
     _run([ninja, "-C", build] + targets, f"building the project's own {example}", timeout)
     example_dir = project / example
     reference.files = interface_files(example_dir)
-    reference.program = commands_of(build, example, example_dir, ninja)
+    known = dependencies(build, ninja)
+    reference.program = commands_of(build, example, example_dir, ninja, known)
     seen = set()
     for target in targets[:2]:
-        for command in commands_of(build, target, example_dir, ninja):
+        for command in commands_of(build, target, example_dir, ninja, known):
             if command.line not in seen:
                 seen.add(command.line)
                 reference.targets.append(command)
