@@ -439,7 +439,8 @@ def _test(student: Student, result: StudentResult, paths: words_of.Paths) -> Non
     program = student.reference.program[-1].output
     expected = settings.project / "tests" / "output" / "expected" / f"{reference.example}.txt"
     lines = []
-    python = [sys.executable, "-m", "office.grading.step", "--sandbox", str(sandbox_file)]
+    # -S: the step needs nothing of site-packages, and starts sooner.
+    python = [sys.executable, "-S", "-m", "office.grading.step", "--sandbox", str(sandbox_file)]
     environment = (f"PYTHONPATH={settings.project / 'tools'};PYTHONDONTWRITEBYTECODE=1")
     for index, test in enumerate(reference.tests):
         limit = limits.slow_test if test.kind in ("valgrind", "standards") else limits.test

@@ -85,6 +85,7 @@ def feedback_sections(result, groups, example: str):
         items.append(("block", "\n".join(result.warnings)))
     if result.built:
         by_name = {item.name: item for item in result.verdicts}
+        shown_reasons = set()
         for group in groups:
             passed = sum(1 for name in group.tests if by_name[name].passed)
             items.append(("heading", f"{group.behaviour[:1].upper()}{group.behaviour[1:]}: "
@@ -96,6 +97,11 @@ def feedback_sections(result, groups, example: str):
                 else:
                     items.append(("fail", f"{item.words}: {item.reason}"))
                     shown = [line for line in item.details if line.strip()]
+                    # What a test printed is shown once for each reason:
+                    # the same crash in ten tests is one trace.
+                    if item.reason in shown_reasons:
+                        shown = []
+                    shown_reasons.add(item.reason)
                     if shown and "\n".join(shown).strip() != item.reason.strip():
                         items.append(("block", "\n".join(shown)))
                     if item.hint:
@@ -109,6 +115,8 @@ def markdown(items) -> str:
         if kind == "title":
             lines += [f"# {text}", ""]
         elif kind == "heading":
+            if lines and lines[-1]:
+                lines.append("")
             lines += [f"## {text}", ""]
         elif kind == "line":
             lines += [text, ""]
