@@ -16,16 +16,20 @@ A facts file (facts/<example>.json) is
   {"example": name,
    "facts": [{"after": source of a line of main, ["occurrence": n,]
               "path": path, and one of
-              "is": "dangling" | "expired" | "null" | "live" | "object",
+              "is": "dangling" | "expired" | "null" | "live" | "object"
+                    | "past_end",
               "equals": a number or a text, "count": a list's length,
+              "elements": n (the first of n elements of an array),
               "same_object": path, "other_object": path,
-              ["other_after": source of a line,]}],
+              ["other_after": source of a line,]}
+             or {"after": ..., "no_local": name of a local that has ended}],
    "every_step": ["no dangling field"],
    "readme": {"section": heading, "after": source of a line},
    "diagrams": [...]}
 A path starts at a local of main and goes on with ".field" through an
 object held by value, "->field" through a pointer to a live object, and
-"[n]" into a list. With "other_after", the other path of "same_object" or
+"[n]" into a list, or, after a pointer to an element of an array, to the
+element n places after that one, as in C++. With "other_after", the other path of "same_object" or
 "other_object" is read at the step after that line (its first), so that a
 fact can say that an object is the one another path held before; an object
 keeps its id for as long as it lives, and no other object takes it.
@@ -89,6 +93,8 @@ def resolve(step, path):
                 raise Failure("%s: %s points at no live object: %s"
                               % (path, done, json.dumps(value)))
             value = field_of(objects[value["pointer"]], through, path)
+        elif isinstance(value, dict) and "pointer" in value:
+            value = array_element(objects, value, int(index), path, done)
         else:
             if not isinstance(value, list) or int(index) >= len(value):
                 raise Failure("%s: %s has no element %s: %s"
@@ -96,6 +102,30 @@ def resolve(step, path):
             value = value[int(index)]
         position = part.end()
     return value
+
+
+def array_of(objects, value):
+    """The array that a pointer's object is an element of, and the element's
+    index, or (None, None): an array made by new[] is an object whose fields
+    are its elements, named [0], [1] and so on."""
+    for entry in objects.values():
+        for name, field in entry["fields"].items():
+            if re.fullmatch(r"\[\d+\]", name) and field == {"object": value["pointer"]}:
+                return entry, int(name[1:-1])
+    return None, None
+
+
+def array_element(objects, value, index, path, done):
+    """The element index places after the one a pointer points at, as the
+    pointer's [index] reads it."""
+    if value["pointer"] is None or value.get("dangling") or value.get("expired"):
+        raise Failure("%s: %s points at no live object: %s" % (path, done, json.dumps(value)))
+    array, first = array_of(objects, value)
+    name = "[%d]" % (first + index) if array is not None else None
+    if array is None or name not in array["fields"]:
+        raise Failure("%s: %s points at no element of an array with an element %d after it: "
+                      "%s" % (path, done, index, json.dumps(value)))
+    return array["fields"][name]
 
 
 def field_of(entry, name, path):
@@ -117,6 +147,12 @@ def object_id(value, path):
 def check_fact(recording, fact):
     number = find_step(recording, fact["after"], fact.get("occurrence", 1))
     step = recording["steps"][number - 1]
+    if "no_local" in fact:
+        if fact["no_local"] in step["locals"]:
+            raise Failure("after line %d (%s), %s should have ended, and is %s"
+                          % (step["line"], step["source"], fact["no_local"],
+                             json.dumps(step["locals"][fact["no_local"]])))
+        return
     path = fact["path"]
     value = resolve(step, path)
     where = "after line %d (%s), %s" % (step["line"], step["source"], path)
@@ -130,6 +166,7 @@ def check_fact(recording, fact):
             "live": isinstance(value, dict) and value.get("pointer") is not None
             and not value.get("dangling") and not value.get("expired"),
             "object": isinstance(value, dict) and "object" in value,
+            "past_end": value == {"past_end": True},
         }
         if fact["is"] not in kinds:
             raise Failure("unknown kind %r in a fact" % fact["is"])
@@ -139,6 +176,16 @@ def check_fact(recording, fact):
         if value != fact["equals"]:
             raise Failure("%s should be %s, but is %s"
                           % (where, json.dumps(fact["equals"]), json.dumps(value)))
+    elif "elements" in fact:
+        objects = {entry["id"]: entry for entry in step["objects"]}
+        array, first = (None, None) if not isinstance(value, dict) or "pointer" not in value \
+            or value.get("dangling") else array_of(objects, value)
+        count = None if array is None else len(array["fields"])
+        if first != 0 or count != fact["elements"]:
+            raise Failure("%s should point at the first of %d elements of an array, but is %s%s"
+                          % (where, fact["elements"], json.dumps(value),
+                             "" if array is None else ", element %d of %s, of %d elements"
+                             % (first, array["id"], count)))
     elif "count" in fact:
         if not isinstance(value, list) or len(value) != fact["count"]:
             raise Failure("%s should hold %d, but is %s"

@@ -14,8 +14,11 @@ step  one step as text, as txt writes it, numbered from 1.
 A pointer to an object that has ended is drawn in red, to the ended object
 crossed out; a weak_ptr that has expired (its object has ended, and lock()
 gives null, which is safe) is drawn as a grey dashed arrow to the same
-crossed-out box; an object held by value is drawn inside its holder, at most
-DRAWN_INSIDE of them in each outermost box, with the number of the rest.
+crossed-out box; a pointer past the end of an array or a block points at no
+object, and is written so, without an arrow; an object held by value is
+drawn inside its holder, at most DRAWN_INSIDE of them in each outermost box,
+with the number of the rest (an array made by new[] is an object whose
+fields are its elements).
 """
 
 import html
@@ -39,6 +42,15 @@ def is_pointer(value):
 
 def is_object(value):
     return isinstance(value, dict) and "object" in value
+
+
+def is_past_end(value):
+    return isinstance(value, dict) and value.get("past_end") is True
+
+
+# What a pointer past the end of an array or a block reads as: it points at
+# no object, and no arrow is drawn.
+PAST_END = "past the end (points at no object)"
 
 
 def nested_ids(value):
@@ -112,6 +124,8 @@ def text_value(state, name, value, indent, out):
     pad = "  " * indent
     if is_pointer(value):
         out.append("%s%s %s" % (pad, name, text_pointer(value)))
+    elif is_past_end(value):
+        out.append("%s%s = %s" % (pad, name, PAST_END))
     elif is_object(value):
         text_object(state, value["object"], indent, out, name + " = ")
     elif isinstance(value, list):
@@ -200,6 +214,9 @@ class Picture:
             self.edges.append(("%s:%s" % (node, port), value["pointer"], how))
             return ['<TR><TD ALIGN="LEFT" PORT="%s">%s &#x2192;</TD></TR>'
                     % (port, label_text(name))]
+        if is_past_end(value):
+            return ['<TR><TD ALIGN="LEFT">%s = <FONT COLOR="#57606a"><I>%s</I></FONT></TD></TR>'
+                    % (label_text(name), label_text(PAST_END))]
         if is_object(value):
             return ['<TR><TD ALIGN="LEFT" CELLPADDING="4">%s</TD></TR>'
                     % self.nested(node, value["object"], name, depth + 1)]
