@@ -354,14 +354,24 @@ PAGE = """<!doctype html>
   button {{ font-size: 1em; padding: 0.2em 0.8em; }}
   #where {{ min-width: 16em; }}
   .legend {{ color: #57606a; font-size: 0.9em; }}
+  /* The source and the picture side by side, each scrolling on its own
+     where it is wider than its pane; one above the other in a narrow
+     window. */
   .layout {{ display: flex; align-items: flex-start; }}
-  #source {{ margin: 0; padding: 0.8em 0; min-width: 34em; border-right: 1px solid #d0d7de;
-            font-size: 13px; line-height: 1.45; }}
+  #source {{ margin: 0; padding: 0.8em 0; flex: 0 1 auto; min-width: 0; max-width: 55%;
+            overflow-x: auto; border-right: 1px solid #d0d7de; font-size: 13px;
+            line-height: 1.45; }}
+  #source code {{ display: inline-block; min-width: 100%; font: inherit; }}
   #source span {{ display: block; padding: 0 1em; white-space: pre; }}
   #source span.current {{ background: #fff3b0; font-weight: bold; }}
   #source span i {{ color: #8c959f; font-style: normal; display: inline-block;
                    width: 3em; }}
-  #picture {{ padding: 0.8em 1em; overflow: auto; }}
+  #picture {{ padding: 0.8em 1em; flex: 1 1 auto; min-width: 0; overflow: auto; }}
+  @media (max-width: 48em) {{
+    .layout {{ flex-direction: column; align-items: stretch; }}
+    #source {{ max-width: none; max-height: 45vh; overflow: auto; border-right: none;
+              border-bottom: 1px solid #d0d7de; }}
+  }}
   .caption {{ margin: 0 0 0.6em 0; font-family: monospace; }}
   .step[hidden] {{ display: none; }}
 </style>
@@ -379,7 +389,7 @@ PAGE = """<!doctype html>
   right arrow keys step.</span>
 </header>
 <div class="layout">
-<pre id="source">{source}</pre>
+<pre id="source"><code>{source}</code></pre>
 <div id="picture">
 {steps}
 </div>
@@ -396,6 +406,10 @@ function show(index) {{
   lines.forEach((span) => {{
     span.classList.toggle("current", Number(span.dataset.line) === line);
   }});
+  const marked = document.querySelector("#source span.current");
+  if (marked !== null) {{
+    marked.scrollIntoView({{block: "nearest", inline: "nearest"}});
+  }}
   document.getElementById("where").textContent =
     "Step " + (current + 1) + " of " + steps.length + ", after line " + line;
   document.getElementById("first").disabled = current === 0;
