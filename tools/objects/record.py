@@ -90,6 +90,11 @@ DELETES = [
 # A main that runs longer than this many lines is taken to loop for ever.
 MAX_STEPS = 5000
 
+# A container of more elements than this is taken for bytes that are no
+# container (memory read as an object that has ended), which the recorder
+# stops at rather than read without end.
+MAX_ELEMENTS = 100000
+
 # The hardware watchpoints that the processor has (x86-64 and most aarch64
 # have four): at most this many stale pointers are watched at a time.
 MAX_WATCHES = 4
@@ -453,7 +458,14 @@ class Step:
                 if name.startswith("std::vector<"):
                     self.note_vector(value)
                 if printer is not None and hasattr(printer, "children"):
-                    return [self.value(child) for _, child in printer.children()]
+                    items = []
+                    for _, child in printer.children():
+                        if len(items) == MAX_ELEMENTS:
+                            raise gdb.GdbError("record-objects: a %s of more than %d elements, "
+                                               "at 0x%x, cannot be read" % (
+                                                   name, MAX_ELEMENTS, int(value.address or 0)))
+                        items.append(self.value(child))
+                    return items
             return {"object": self.visit(value)}
         return str(value)
 
