@@ -278,10 +278,11 @@ class Step:
         self.pending = []  # (value, fields) of the objects whose fields are not read yet
         self.slots = {}  # a pointer's address -> (its value, the id, the pointee's type)
         self.forget = set()  # stale pointers written since
-        # What the ends of arrays are, read in this step: (first, last)
-        # addresses where no element is, and the (address, type) of each
-        # object that begins somewhere, which a pointer may point at though
-        # an array ends there.
+        # Where arrays end, as read in this step: (first, last address where
+        # no element is, whether an object may begin there all the same),
+        # and the (address, type) of each local and member, which a pointer
+        # may point at though an array ends where it begins. No object
+        # begins in a vector's spare capacity.
         self.ends = []
         self.starts = set(starts)
         self.choices = []  # (address, type, past the end?) of each pointer read
@@ -305,8 +306,8 @@ class Step:
     def is_past_end(self, address, name, ends, starts):
         if self.recorder.heap.past_end(address):
             return True
-        return any(low <= address <= high for low, high in ends) and \
-            (address, name) not in starts
+        return any(low <= address <= high and not (shared and (address, name) in starts)
+                   for low, high, shared in ends)
 
     def note_slot(self, slot, address, object_id, name):
         if slot is not None:
@@ -401,7 +402,7 @@ class Step:
         except (gdb.error, TypeError):
             return  # std::vector<bool>, which holds bits
         if finish != 0:
-            self.ends.append((finish, storage_end))
+            self.ends.append((finish, storage_end, False))
 
     def value(self, value, slot=None):
         gdb_type = value.type
@@ -434,7 +435,7 @@ class Step:
         if code == gdb.TYPE_CODE_ARRAY:
             if value.address is not None:
                 end = int(value.address) + gdb_type.sizeof
-                self.ends.append((end, end))
+                self.ends.append((end, end, True))
             if is_char(gdb_type.target()):
                 data = bytes(gdb.selected_inferior().read_memory(value.address, gdb_type.sizeof))
                 return data.split(b"\0", 1)[0].decode("utf-8", "replace")
@@ -473,7 +474,6 @@ class Step:
         """The id of the object value, recorded with its fields once."""
         address = int(value.address)
         name = type_name(value.type)
-        self.starts.add((address, name))
         object_id = self.recorder.id_of(address, name, live=True)
         if object_id not in self.objects:
             entry = {"id": object_id, "type": name, "fields": {}}

@@ -4,7 +4,8 @@
 // the free is not given the block's size (delete[] of a type without a
 // destructor; a vector's buffer in C++11, which this program is built as);
 // a pointer or an iterator past the end of an array or of a vector's
-// elements points at no object, and is not followed.
+// elements points at no object, and is not followed, nor is a pointer to
+// an element that the vector has destroyed and not freed.
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ int main() {
     Office* second = &desks[1];
     desks.push_back(Office{8});
     Office* spare = desks.data() + desks.size();
+    Office* third = &desks[2];
+    desks.pop_back();
     // The pointers above are not read again: most no longer point at an
     // object, and some never did.
     static_cast<void>(end);
@@ -45,5 +48,6 @@ int main() {
     static_cast<void>(stop);
     static_cast<void>(second);
     static_cast<void>(spare);
-    return desks[2].room == 8 ? 0 : 1;
+    static_cast<void>(third);
+    return desks[1].room == 7 ? 0 : 1;
 }
