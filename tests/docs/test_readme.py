@@ -59,9 +59,14 @@ class Fixture(unittest.TestCase):
 
 
 class Rejects(Fixture):
-    def test_each_fault_of_its_fixture(self):
-        # name: (arguments, message)
-        cases = {
+    def check_cases(self, cases):
+        """cases: name: (arguments, message)."""
+        for name, (arguments, message) in cases.items():
+            with self.subTest(name):
+                self.assertRejects(arguments, message)
+
+    def test_each_broken_link(self):
+        self.check_cases({
             "a broken link": (["check", FIXTURES / "broken_link.md"],
                               r"line 3: the link to 'missing-guide.md' leads to no file"),
             "a broken anchor": (["check", FIXTURES / "broken_anchor.md"],
@@ -71,13 +76,16 @@ class Rejects(Fixture):
                 r"#absent' leads to no heading of .*broken_anchor\.md"),
             "a link from the root": (["check", FIXTURES / "root_link.md"],
                                      r"starts at the repository's root"),
+            "a file that is not there": (["check", self.folder / "absent.md"],
+                                         r"absent\.md: cannot be read"),
+        })
+
+    def test_each_malformed_exercise_and_output(self):
+        self.check_cases({
             "an answer swallowed by HTML": (["check", FIXTURES / "malformed_exercise.md"],
                                             r"line 5: the exercise has no answer"),
             "an answer outside its details": (
                 ["check", FIXTURES / "answer_outside_details.md"],
-                r"line 20: the \"answer\" comment is outside the exercise's <details> section"),
-            "a handout of an answer outside its details": (
-                ["handout", FIXTURES / "answer_outside_details.md", self.folder / "kept"],
                 r"line 20: the \"answer\" comment is outside the exercise's <details> section"),
             "the old marker form": (
                 ["check", FIXTURES / "old_marker_form.md"],
@@ -103,6 +111,13 @@ class Rejects(Fixture):
             "an exercise without an outcome": (
                 ["check", FIXTURES / "exercise_without_outcome.md"],
                 r"line 5: the exercise \"1\. An exercise\" marks no outcome"),
+        })
+
+    def test_each_faulty_handout(self):
+        self.check_cases({
+            "a handout of an answer outside its details": (
+                ["handout", FIXTURES / "answer_outside_details.md", self.folder / "kept"],
+                r"line 20: the \"answer\" comment is outside the exercise's <details> section"),
             "a handout without the original text": (
                 ["handout", FIXTURES / "original_text_in_answer.md", self.folder / "original"],
                 r"README\.md: the exercise \"1\. An exercise\" is not there whole"),
@@ -113,12 +128,7 @@ class Rejects(Fixture):
             "a handout that keeps a section that is no hint": (
                 ["handout", FIXTURES / "details_outside_an_exercise.md", self.folder / "details"],
                 r"README\.md: line 10: a <details> section that is no hint is left in"),
-            "a file that is not there": (["check", self.folder / "absent.md"],
-                                         r"absent\.md: cannot be read"),
-        }
-        for name, (arguments, message) in cases.items():
-            with self.subTest(name):
-                self.assertRejects(arguments, message)
+        })
 
     def test_refuses_a_command_line_it_cannot_read(self):
         for arguments in (["check"], ["lines"], ["exercise", "x.md", "one"], ["sing"], []):
