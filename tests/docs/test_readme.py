@@ -361,16 +361,23 @@ class Handout(unittest.TestCase):
             (Path(folder) / "guide.md").write_text("# Guide\n", encoding="utf-8")
             (source.parent / "main.cpp").write_text("", encoding="utf-8")
             text = (FIXTURES / "outcome_places.md").read_text(encoding="utf-8")
-            source.write_text(text.replace(
-                "## Your turn\n",
-                "## Your turn\n\nSee [the guide](../guide.md#guide), [the code](main.cpp) and "
-                "[exercise 1](#1-print-the-new-value).\n"), encoding="utf-8")
+            text = edit.replace_once(
+                text, "## Your turn\n",
+                "## Your turn\n\nSee [the guide](../guide.md#guide), [the code](main.cpp), "
+                "[exercise 1](#1-print-the-new-value) and [after it](#after-your-turn).\n")
+            text = edit.replace_once(text, "It prints the new value.",
+                                     "It prints the new value (see [exercise 2]"
+                                     "(#2-read-it-through-a-const-reference)).")
+            source.write_text(text, encoding="utf-8")
             out = Path(folder) / "build" / "handouts" / "example"
             problems, _ = readme.write_handout(str(source), str(out))
             self.assertEqual(problems, [])
             written = (out / "README.md").read_text(encoding="utf-8")
             self.assertIn("[the guide](../../../guide.md#guide), [the code](../../../example/"
-                          "main.cpp) and [exercise 1](#1-print-the-new-value)", written)
+                          "main.cpp), [exercise 1](#1-print-the-new-value) and "
+                          "[after it](ANSWERS.md#after-your-turn)", written)
+            answers = (out / "ANSWERS.md").read_text(encoding="utf-8")
+            self.assertIn("[exercise 2](README.md#2-read-it-through-a-const-reference)", answers)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@ each node, is read with xml.etree. One process runs for each text read.
     anchor_of(text) -> str               the anchor the web host gives a
                                          heading's plain text, before any
                                          "-1", "-2" for a repeated one
+    unique_anchors(texts) -> [str]       those of a page's headings, with
+                                         "-1", "-2"
     fold_for_search(text) -> (folded, sources)
     line_of_phrase(text, phrase) -> int  where a phrase first stands, as a
                                          reader sees it; 0 if nowhere
@@ -324,6 +326,19 @@ def anchor_of(text: str) -> str:
             if category[0] in "LM" or category in ("Nd", "Pc"):
                 kept.append(character)
     return "".join(kept)
+
+
+def unique_anchors(texts: List[str]) -> List[str]:
+    """The anchors of headings of these plain texts, in this order, on one
+    page: the second of one anchor gets "-1", the third "-2"."""
+    seen: Dict[str, int] = {}
+    anchors = []
+    for text in texts:
+        anchor = anchor_of(text)
+        count = seen.get(anchor, 0)
+        seen[anchor] = count + 1
+        anchors.append(anchor if count == 0 else f"{anchor}-{count}")
+    return anchors
 
 
 def fold_for_search(text: str) -> Tuple[str, List[int]]:

@@ -360,54 +360,88 @@ def without_blank_ends(text: str) -> str:
 
 
 def make_handout(document: markdown.Document,
-                 questions_link: Callable[[str], Optional[str]] = lambda link: None,
-                 answers_link: Callable[[str], Optional[str]] = lambda link: None
+                 file_link: Callable[[str], Optional[str]] = lambda link: None,
+                 questions_name: str = "README.md", answers_name: str = "ANSWERS.md"
                  ) -> Tuple[str, str]:
     """A README's handout: the questions, the README without its exercises'
     <details> sections, without the section that follows its Your-turn
     section, and without its markers, which would tell an exercise's kind
     or diagnostic in the raw file; and the answers, those sections' contents
-    under their exercises' headings, without markers. Each link's
-    destination is the one questions_link, or answers_link, gives for it,
-    where one is given."""
+    under their exercises' headings and the section itself, without markers.
+
+    The two are files questions_name and answers_name of one folder. A link
+    to a heading that moves to the answers leads there, and in the answers,
+    a link to a heading of the questions leads to those; file_link gives,
+    for each other link's destination, a new one, or None to keep it."""
     left_out = set(document.marker_lines)
-    for exercise in document.exercises:
-        if exercise.details_line and exercise.details_end_line:
-            left_out.update(range(exercise.details_line, exercise.details_end_line + 1))
+    answered = [exercise for exercise in document.exercises
+                if exercise.details_line and exercise.details_end_line]
+    for exercise in answered:
+        left_out.update(range(exercise.details_line, exercise.details_end_line + 1))
     turn = document.your_turn
-    if turn is not None and turn.after_line:
+    after = turn is not None and turn.after_line != 0
+    moved_headings = []
+    if after:
         left_out.update(range(turn.after_line, turn.after_end_line + 1))
+        moved_headings = [heading for heading in document.headings
+                          if turn.after_line < heading.line <= turn.after_end_line]
+    title = document.headings[0].text if document.headings else str(document.path)
+    # The anchors that the answers' headings get, and those of the moved.
+    answer_anchors = markdown.unique_anchors(
+        [f"Answers: {title}"] + [exercise.heading for exercise in answered]
+        + ([markdown.AFTER_YOUR_TURN] if after else []) + [h.text for h in moved_headings])
+    moved: Dict[str, str] = {}
+    if after:
+        moved_anchors = answer_anchors[1 + len(answered):]
+        moved[turn_anchor(document)] = moved_anchors[0]
+        moved.update(zip((h.anchor for h in moved_headings), moved_anchors[1:]))
+
+    def questions_link(destination: str) -> Optional[str]:
+        if destination.startswith("#"):
+            anchor = destination[1:]
+            return f"{answers_name}#{moved[anchor]}" if anchor in moved else None
+        return file_link(destination)
+
+    def answers_link(destination: str) -> Optional[str]:
+        if destination.startswith("#"):
+            anchor = destination[1:]
+            return f"#{moved[anchor]}" if anchor in moved else questions_name + destination
+        return file_link(destination)
+
     question_lines = markdown.split_lines(rewritten(document, questions_link))
     answer_lines_ = markdown.split_lines(rewritten(document, answers_link))
-    assert len(question_lines) == len(answer_lines_) == len(document.lines)
 
     def body(first: int, last: int) -> str:
         return without_blank_ends("".join(
             answer_lines_[number - 1] for number in range(first, last + 1)
             if number not in document.marker_lines))
 
-    title = document.headings[0].text if document.headings else str(document.path)
     answers = f"# Answers: {title}\n"
-    for exercise in document.exercises:
-        if exercise.details_line and exercise.details_end_line:
-            answers += (f"\n## {exercise.heading}\n\n"
-                        + body(exercise.details_body_line, exercise.details_end_line - 1))
-    if turn is not None and turn.after_line:
+    for exercise in answered:
+        answers += (f"\n## {exercise.heading}\n\n"
+                    + body(exercise.details_body_line, exercise.details_end_line - 1))
+    if after:
         answers += (f"\n## {markdown.AFTER_YOUR_TURN}\n\n"
                     + body(turn.after_line + 1, turn.after_end_line))
     questions = ""
-    noted = not document.exercises and (turn is None or not turn.after_line)
+    noted = not answered and not after
     for number, line in enumerate(question_lines, 1):
         if number in left_out:
             continue
         questions += line
         if not noted and line.startswith("# "):
             questions += ("\nThe answers to the exercises"
-                          + (", and what follows the Your-turn section,"
-                             if turn is not None and turn.after_line else "")
-                          + " are in `ANSWERS.md`.\n")
+                          + (", and what follows the Your-turn section," if after else "")
+                          + f" are in `{answers_name}`.\n")
             noted = True
     return questions, answers
+
+
+def turn_anchor(document: markdown.Document) -> str:
+    """The anchor of the "After your turn" heading."""
+    turn = document.your_turn
+    return next(heading.anchor for heading in document.headings
+                if heading.line == turn.after_line)
 
 
 def hidden_answer_line(document: markdown.Document) -> int:
@@ -509,12 +543,7 @@ def write_handout(path: str, out_dir: str) -> Tuple[List[str], str]:
     def to_checkout(destination: str) -> Optional[str]:
         return relative_link(destination, source, out)
 
-    def answers_link(destination: str) -> Optional[str]:
-        if destination.startswith("#"):
-            return "README.md" + destination
-        return to_checkout(destination)
-
-    questions, answers = make_handout(document, to_checkout, answers_link)
+    questions, answers = make_handout(document, to_checkout)
     questions_path, answers_path = out / "README.md", out / "ANSWERS.md"
     try:
         out.mkdir(parents=True, exist_ok=True)
