@@ -55,7 +55,10 @@ A Document has:
     tree                 the root of the XML syntax tree (namespace removed;
                          footnotes are footnote_definition and
                          footnote_reference elements)
-    heading(text_or_anchor), section(heading) -> (line, end_line)
+    heading(text_or_anchor)   the first heading of that text or anchor
+    section(heading)          (line, end_line) of its section
+    text_of(first, last)      those lines, as written
+    offset(line, column)      where a source position stands in text
 
 The markers, HTML comments that a rendered page does not show. None names
 an exercise's outcome before its answer:
@@ -73,6 +76,10 @@ an exercise's outcome before its answer:
     <!-- outcome: TEXT -->      a phrase that would give the answer away
     <!-- exact output -->       before the fenced block of the program's
                                 exact output
+
+A marker is an HTML block of one comment: it stands on lines of its own,
+and a blank line follows the <summary> line (without one, the web host reads
+what follows as raw HTML, and so does the reader: the answer is not found).
 
 An Exercise has number, kind, heading, anchor, line (of its marker),
 heading_line, edits [Edit(file, before, after)], answer (for a finding or a
@@ -212,6 +219,12 @@ class Document:
     errors: List[str] = field(default_factory=list)
     tree: Optional[ET.Element] = field(default=None, repr=False)
 
+    def __post_init__(self):
+        # Where each line starts in text.
+        self._starts = [0]
+        for line in self.lines:
+            self._starts.append(self._starts[-1] + len(line))
+
     def heading(self, text_or_anchor: str) -> Optional[Heading]:
         """The first heading with this plain text or this anchor."""
         for heading in self.headings:
@@ -224,19 +237,17 @@ class Document:
         before the next heading of its level or higher, or the last."""
         return heading.line, heading.end_line
 
+    def text_of(self, first: int, last: int) -> str:
+        """Lines first to last, as they are written."""
+        return "".join(self.lines[max(first, 1) - 1:last])
+
     def offset(self, line: int, column: int) -> int:
         """The offset in text of a source position: a line, and a column
         that counts bytes of UTF-8 from 1, as cmark-gfm gives them."""
         if not 0 < line <= len(self.lines):
             return len(self.text) if line > 0 else 0
-        starts = self.__dict__.get("_starts")
-        if starts is None:
-            starts = [0]
-            for text in self.lines:
-                starts.append(starts[-1] + len(text))
-            self.__dict__["_starts"] = starts
         prefix = self.lines[line - 1].encode("utf-8")[:max(column - 1, 0)]
-        return starts[line - 1] + len(prefix.decode("utf-8", "ignore"))
+        return self._starts[line - 1] + len(prefix.decode("utf-8", "ignore"))
 
 
 def split_lines(text: str) -> List[str]:
