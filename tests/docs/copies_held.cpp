@@ -7,11 +7,11 @@
 // <pattern> is a name of link_patterns::name, such as k_by_k. Exit status
 // 2 for arguments it cannot read.
 
+#include "copies_held.h"
+
 #include <cstring>
 #include <iostream>
 #include <string>
-
-#include "copies_held.h"
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc % 2 == 0) {
@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
         const std::string size = argv[i + 1];
         if (found == nullptr || size.empty() || size.size() > 4 ||
             size.find_first_not_of("0123456789") != std::string::npos) {
-            std::cerr << "copies_held: no pattern '" << argv[i] << "' of size '" << size
-                      << "'\n";
+            std::cerr << "copies_held: no pattern '" << argv[i] << "' of size '" << size << "'\n";
             return 2;
         }
         std::cout << copies_held::byRule(*found, std::stoul(size)) << '\n';
