@@ -464,12 +464,17 @@ class Search(unittest.TestCase):
         self.assertEqual(markdown.fold_for_search("ÜBER")[0], "über")
 
     def test_line_of_phrase(self):
-        text = "First line.\nIt **Does not\ncompile**, here.\n"
-        self.assertEqual(markdown.line_of_phrase(text, "does not compile"), 2)
-        self.assertEqual(markdown.line_of_phrase(text, "first"), 1)
-        self.assertEqual(markdown.line_of_phrase(text, "compile, here"), 3)
-        self.assertEqual(markdown.line_of_phrase(text, "absent"), 0)
-        self.assertEqual(markdown.line_of_phrase(text, "  "), 0)
+        text = "First line.\nIt **Does not\ncompile**, here.\n\n  \n`x`  y\nlast\n"
+        cases = {"does not compile": 2, "first": 1, "first line. it": 1, "compile, here": 3,
+                 "here. x y": 3, "x y": 6, "y last": 6, "last": 7, "absent": 0, "  ": 0}
+        for phrase, line in cases.items():
+            with self.subTest(phrase):
+                self.assertEqual(markdown.line_of_phrase(text, phrase), line)
+                # The line is where fold_for_search's sources put the phrase.
+                folded, sources = markdown.fold_for_search(text)
+                at = folded.find(markdown.fold_for_search(phrase)[0])
+                if line and phrase.strip():
+                    self.assertEqual(text.count("\n", 0, sources[at]) + 1, line)
 
 
 class RenderHtml(unittest.TestCase):

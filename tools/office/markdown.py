@@ -96,6 +96,7 @@ the "After your turn" section, 0 if there is none).
     python3 -m office.markdown FILE   prints what the reader found, as JSON
 """
 
+import functools
 import json
 import os
 import re
@@ -378,16 +379,37 @@ def fold_for_search(text: str) -> Tuple[str, List[int]]:
     return "".join(folded), sources
 
 
+# The marks that fold_for_search drops.
+_MARKS = str.maketrans("", "", "`*")
+
+
+@functools.lru_cache(maxsize=32)
+def _folded(text: str) -> str:
+    """fold_for_search's text alone, quickly: one text is searched for many
+    phrases."""
+    return re.sub(r"\s+", " ", text.translate(_MARKS)).strip().lower()
+
+
 def line_of_phrase(text: str, phrase: str) -> int:
-    """The line, from 1, where phrase first stands in text, both folded by
-    fold_for_search, so that case, line breaks and the marks of code and
-    emphasis do not hide it; 0 if it stands nowhere."""
-    wanted, _ = fold_for_search(phrase)
-    folded, sources = fold_for_search(text)
-    at = folded.find(wanted) if wanted else -1
+    """The line, from 1, where phrase first stands in text, both folded as
+    fold_for_search folds them, so that case, line breaks and the marks of
+    code and emphasis do not hide it; 0 if it stands nowhere."""
+    wanted = _folded(phrase)
+    at = _folded(text).find(wanted) if wanted else -1
     if at < 0:
         return 0
-    return text.count("\n", 0, sources[at]) + 1
+    # The first line whose end, folded with all before it, comes after the
+    # phrase's start: each line's folded text comes after the folded text
+    # of the lines before it and one space.
+    lines = split_lines(text)
+    low, high = 1, len(lines)
+    while low < high:
+        middle = (low + high) // 2
+        if len(_folded("".join(lines[:middle]))) > at:
+            high = middle
+        else:
+            low = middle + 1
+    return low
 
 
 def marker_of(node: Optional[ET.Element]) -> Optional[str]:
