@@ -41,6 +41,11 @@ import json
 import re
 import subprocess
 import sys
+from pathlib import Path
+
+# The project's package of tools, for its one Markdown reader.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+from office import markdown  # noqa: E402 (found on the path above)
 
 
 class Failure(Exception):
@@ -245,49 +250,24 @@ def run_facts(facts, recording):
 
 # ---- The README ------------------------------------------------------------
 
-def fenced_blocks(text):
-    """(first line number, info, contents) of every fenced block."""
-    blocks = []
-    lines = text.split("\n")
-    index = 0
-    while index < len(lines):
-        opening = re.match(r"^(\s*)(```+|~~~+)\s*(\S*)", lines[index])
-        if opening is None:
-            index += 1
-            continue
-        fence, info = opening.group(2), opening.group(3)
-        body = []
-        index += 1
-        while index < len(lines) and not lines[index].strip().startswith(fence):
-            body.append(lines[index])
-            index += 1
-        blocks.append((index - len(body), info, "\n".join(body) + "\n"))
-        index += 1
-    return blocks
-
-
-def section_step_block(readme_text, heading):
-    """The first text block under a heading of the README."""
-    lines = readme_text.split("\n")
-    starts = [i for i, line in enumerate(lines) if re.match(r"^#+ ", line)
-              and line.lstrip("#").strip() == heading]
-    if len(starts) != 1:
+def section_step_block(readme, heading):
+    """The first text block in a section of the README."""
+    found = [each for each in readme.headings if each.text == heading]
+    if len(found) != 1:
         raise Failure("the README should have one section %r, and has %d"
-                      % (heading, len(starts)))
-    level = len(lines[starts[0]]) - len(lines[starts[0]].lstrip("#"))
-    end = next((i for i in range(starts[0] + 1, len(lines))
-                if re.match(r"^#{1,%d} " % level, lines[i])), len(lines))
-    section = "\n".join(lines[starts[0]:end])
-    texts = [contents for _, info, contents in fenced_blocks(section) if info == "text"]
+                      % (heading, len(found)))
+    first, last = readme.section(found[0])
+    texts = [block.contents for block in readme.code_blocks
+             if block.info == "text" and first <= block.line <= last]
     if not texts:
         raise Failure("the README's section %r shows no step in a text block" % heading)
     return texts[0]
 
 
-def check_readme_step(facts, recording, readme_text, render):
-    readme = facts["readme"]
-    number = find_step(recording, readme["after"], readme.get("occurrence", 1))
-    shown = section_step_block(readme_text, readme["section"])
+def check_readme_step(facts, recording, readme, render):
+    named = facts["readme"]
+    number = find_step(recording, named["after"], named.get("occurrence", 1))
+    shown = section_step_block(readme, named["section"])
     expected = subprocess.run([sys.executable, render, "step", recording["path"], str(number)],
                               capture_output=True, text=True, check=True).stdout
     if shown != expected:
@@ -380,9 +360,9 @@ def parse_flowchart(contents):
     return nodes, edges, groups, classes, dotted
 
 
-def flowcharts(readme_text):
-    return [contents for _, info, contents in fenced_blocks(readme_text)
-            if info == "mermaid" and contents.lstrip().startswith("flowchart")]
+def flowcharts(readme):
+    return [block.contents for block in readme.code_blocks
+            if block.info == "mermaid" and block.contents.lstrip().startswith("flowchart")]
 
 
 def is_live_pointer(value):
@@ -610,8 +590,8 @@ def check_owners(views, nodes, edges, dotted, diagram):
                                   "draw" % (where, nodes[node], field, nodes[by_id[target]]))
 
 
-def check_flowchart(diagram, recordings, readme_text):
-    charts = flowcharts(readme_text)
+def check_flowchart(diagram, recordings, readme):
+    charts = flowcharts(readme)
     if diagram["flowchart"] > len(charts):
         raise Failure("the README has %d flowcharts, not %d" % (len(charts), diagram["flowchart"]))
     nodes, edges, groups, classes, dotted = parse_flowchart(charts[diagram["flowchart"] - 1])
@@ -637,20 +617,19 @@ def check_flowchart(diagram, recordings, readme_text):
 
 def run_readme(facts, recording, readme_path, render, others):
     failures = []
-    with open(readme_path, encoding="utf-8") as readme:
-        readme_text = readme.read()
+    readme = markdown.read_file(readme_path)
     if "readme" not in facts:
         failures.append("the facts file names no step for the README to show")
     else:
         try:
-            check_readme_step(facts, recording, readme_text, render)
+            check_readme_step(facts, recording, readme, render)
         except Failure as failure:
             failures.append(str(failure))
     recordings = {"": recording}
     recordings.update(others)
     for diagram in facts.get("diagrams", []):
         try:
-            check_flowchart(diagram, recordings, readme_text)
+            check_flowchart(diagram, recordings, readme)
         except Failure as failure:
             failures.append("flowchart %d: %s" % (diagram["flowchart"], failure))
     return failures
@@ -674,7 +653,7 @@ def main(arguments):
         else:
             sys.stderr.write(__doc__)
             return 2
-    except (Failure, KeyError, ValueError, OSError) as error:
+    except (Failure, KeyError, ValueError, OSError, markdown.CmarkError) as error:
         failures = ["%s: %s" % (type(error).__name__, error)]
         checked = "nothing"
     if failures:
