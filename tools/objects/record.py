@@ -192,17 +192,27 @@ class SlotWatch(gdb.Breakpoint):
 
 
 class Stale:
-    """A pointer that held its address when the memory there was taken by
-    another object: it still points at the object that ended, until the
-    program writes it again."""
+    """A pointer to an object that has ended, whose memory another object
+    may take, or has taken: it still points at the object that ended, until
+    the program writes it again. It is watched while that memory holds an
+    object, since only then may a write of the same address make it live."""
 
-    def __init__(self, value, object_id, watch):
+    def __init__(self, slot, value, object_id):
+        self.slot = slot
         self.value = value
         self.object_id = object_id
-        self.watch = watch
+        self.watch = None
+        self.was_written = False
 
     def written(self):
-        return self.watch is not None and self.watch.written
+        return self.was_written or (self.watch is not None and self.watch.written)
+
+    def unwatch(self):
+        if self.watch is not None:
+            self.was_written = self.written()
+            if self.watch.is_valid():
+                self.watch.delete()
+            self.watch = None
 
 
 def type_name(gdb_type):
@@ -559,7 +569,9 @@ class Recorder:
             return
         self.ended = {ended for ended in self.ended if not block.holds(ended)}
         for slot, (value, object_id, name) in self.slots.items():
-            if slot in self.stale or block.holds(slot, POINTER_SIZE):
+            # A pointer in the new block, or in freed memory, is no pointer now.
+            if slot in self.stale or block.holds(slot, POINTER_SIZE) or \
+                    self.heap.ended(slot, POINTER_SIZE):
                 continue
             now = read_word(slot)
             if now is None or now == 0 or not block.holds(now):
@@ -567,24 +579,38 @@ class Recorder:
             if now != value:
                 before = self.heap.freed_block(now)
                 object_id = self.id_of(now, name, serial=before.serial if before else -1)
-            self.make_stale(slot, now, object_id)
+            self.watch(self.make_stale(slot, now, object_id))
+        # A pointer already stale whose address the new block takes is
+        # watched from now on.
+        for stale in self.stale.values():
+            if block.holds(stale.value):
+                self.watch(stale)
 
     def make_stale(self, slot, value, object_id):
-        watch = None
-        if sum(1 for stale in self.stale.values() if stale.watch is not None) < MAX_WATCHES:
-            try:
-                watch = SlotWatch(slot)
-                if watch.type != gdb.BP_HARDWARE_WATCHPOINT:
-                    watch.delete()  # gdb would single-step the program
-                    watch = None
-            except (gdb.error, RuntimeError):
-                watch = None
-        self.stale[slot] = Stale(value, object_id, watch)
+        stale = Stale(slot, value, object_id)
+        self.stale[slot] = stale
+        return stale
+
+    def watch(self, stale):
+        """Watches a stale pointer, if one of the processor's watchpoints is
+        free, and the pointer is aligned to its size (else it would take two,
+        and gdb would fail to place them all)."""
+        if stale.watch is not None or stale.slot % POINTER_SIZE != 0 or \
+                sum(1 for each in self.stale.values() if each.watch is not None) >= MAX_WATCHES:
+            return
+        try:
+            watch = SlotWatch(stale.slot)
+        except (gdb.error, RuntimeError):
+            return
+        if watch.type != gdb.BP_HARDWARE_WATCHPOINT:
+            watch.delete()  # gdb would single-step the program
+            return
+        stale.watch = watch
 
     def forget_stale(self, slot):
         stale = self.stale.pop(slot, None)
-        if stale is not None and stale.watch is not None and stale.watch.is_valid():
-            stale.watch.delete()
+        if stale is not None:
+            stale.unwatch()
 
     def read_step(self, local_values, live_ranges, starts):
         step = Step(self, live_ranges, starts)
@@ -620,9 +646,17 @@ class Recorder:
     def record(self, frame, block, line, source):
         """Records the step after line: main's locals in scope at block, or
         none once main has returned (frame None)."""
-        local_values, live_ranges, starts = [], [], set()
+        local_values, live_ranges, starts, scope_ranges = [], [], set(), []
         if frame is not None:
             local_values, live_ranges, starts = self.locals_of(frame, block, line)
+            # Where the locals in scope where main goes on are, made or not.
+            for scope in scope_chain(gdb.selected_frame().block()):
+                for symbol in scope:
+                    if symbol.is_variable:
+                        value = symbol.value(frame)
+                        if value.address is not None:
+                            start = int(value.address)
+                            scope_ranges.append((start, start + value.type.sizeof))
         # A shared object is seen to have ended only when a shared_ptr or
         # weak_ptr to it is read, and where an array ends only when it is
         # read, either of which may come after a pointer to it was taken for
@@ -642,18 +676,24 @@ class Recorder:
         self.retire_ended_locals(set(step.objects))
         for slot in step.forget:
             self.forget_stale(slot)
-        # A pointer to a local whose scope has ended is watched: the local
-        # may be made again in the same place, by a loop, and the pointer
-        # must not then pass for a pointer to it.
+        # A pointer to a local whose scope has ended is stale: the local may
+        # be made again in the same place, by a loop, and the pointer must
+        # not then pass for a pointer to it.
         for slot, (address, object_id, _) in step.slots.items():
             if slot not in self.stale and step.in_main_frame(address) and \
                     step.ended(address, 1) and address not in self.ended:
                 self.make_stale(slot, address, object_id)
-        # A stale pointer that has itself ended is no longer watched.
-        for slot in list(self.stale):
+        for slot, stale in list(self.stale.items()):
             if self.heap.ended(slot, POINTER_SIZE) or \
                     (step.in_main_frame(slot) and step.ended(slot, POINTER_SIZE)):
-                self.forget_stale(slot)
+                self.forget_stale(slot)  # the pointer itself has ended
+            elif self.heap.live_block(stale.value) is not None or any(
+                    start <= stale.value < end for start, end in scope_ranges):
+                # Its memory holds an object, or a local in scope, not yet
+                # made, will take it before the next step.
+                self.watch(stale)
+            else:
+                stale.unwatch()
         self.slots = step.slots
         self.steps.append({"line": line, "source": source, "locals": locals_json,
                            "objects": list(step.objects.values())})
