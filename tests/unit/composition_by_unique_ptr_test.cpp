@@ -75,6 +75,17 @@ TEST(CompositionByUniquePtrBlock, GiveOffice2KeepsTheVeryOfficeGiven) {
     EXPECT_EQ(block.getOffice2()->getWorkSpaces(), 7);
 }
 
+// Handing an office over moves a unique_ptr, which cannot throw: both calls
+// are declared noexcept, so a caller can rely on a hand-over that never fails
+// half way.
+TEST(CompositionByUniquePtrBlock, HandingAnOfficeOverIsNoexcept) {
+    OfficeBlock block(10);
+    std::unique_ptr<Office> office;
+    EXPECT_TRUE(noexcept(block.takeOffice2())) << "takeOffice2() is not declared noexcept";
+    EXPECT_TRUE(noexcept(block.giveOffice2(std::move(office))))
+        << "giveOffice2() is not declared noexcept";
+}
+
 TEST(CompositionByUniquePtrBlock, OfficeHandedFromOneBlockToAnother) {
     OfficeBlock myBase(10);
     OfficeBlock annex(20);
