@@ -27,8 +27,9 @@ static_assert(std::is_nothrow_move_constructible<OfficeBlock>::value,
 static_assert(std::is_nothrow_move_assignable<OfficeBlock>::value,
               "a block is move-assigned without throwing");
 static_assert(!std::is_default_constructible<OfficeBlock>::value, "a block needs a house number");
-// The getters let a caller read an office, but neither change nor delete it
-// through a non-const pointer, and work on a const block.
+// The getters let a caller read an office, but not change it through the
+// pointer, and work on a const block. (A pointer to const does not stop
+// delete: the office stays the block's, and no caller deletes it.)
 static_assert(
     std::is_same<decltype(std::declval<const OfficeBlock&>().getOffice1()), const Office*>::value,
     "getOffice1() is const and returns a const Office*");
