@@ -3,13 +3,18 @@
 #
 #   ${office_python} office.<module> <argument>...
 #
-# runs python3 -m office.<module> with tools/ on the module search path and
-# no byte-code written into the source tree.
+# runs python3 -m office.<module> with tools/ on the module search path, its
+# byte-code cached in the build tree, not beside the sources, and without
+# the site module: the tools use the standard library alone, and a
+# distribution's site packages can add a tenth of a second to each start.
 #
-# office_python_tests(<folder> <module> <prefix> LABELS <label>...) adds a
-# test for each test case of the unittest module <folder>/<module>.py,
-# named <prefix>.<class>.<case>: the case's class, and its method's name
-# without "test_"; PROPERTIES <name> <value>... are set on each as well.
+# office_python_tests(<folder> <module> <prefix> LABELS <label>...
+#                     [ENVIRONMENT <variable>=<value>...]
+#                     [PROPERTIES <name> <value>...]) adds a test for
+# each test case of the unittest module <folder>/<module>.py, named
+# <prefix>.<class>.<case>: the case's class, and its method's name without
+# "test_"; each runs with the variables given set, and with any other
+# PROPERTIES <name> <value>... set on it as well.
 
 find_package(Python3 3.9 COMPONENTS Interpreter)
 set(office_have_python ${Python3_Interpreter_FOUND})
@@ -24,10 +29,10 @@ if(office_have_python AND NOT DEFINED CACHE{OFFICE_PYTHON})
   set(OFFICE_PYTHON ${interpreter} CACHE FILEPATH "The Python 3 that runs the tools and checks")
 endif()
 set(office_python ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/tools
-    PYTHONDONTWRITEBYTECODE=1 ${OFFICE_PYTHON} -m)
+    PYTHONPYCACHEPREFIX=${CMAKE_BINARY_DIR}/pycache ${OFFICE_PYTHON} -S -m)
 
 function(office_python_tests folder module prefix)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;ENVIRONMENT;PROPERTIES")
   set(file ${folder}/${module}.py)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   execute_process(COMMAND ${office_python} office.testcases ${folder} ${module}
@@ -43,5 +48,8 @@ function(office_python_tests folder module prefix)
     add_test(NAME ${prefix}.${name}
       COMMAND ${office_python} unittest ${case} WORKING_DIRECTORY ${folder})
     set_tests_properties(${prefix}.${name} PROPERTIES LABELS "${arg_LABELS}" ${arg_PROPERTIES})
+    if(arg_ENVIRONMENT)
+      set_tests_properties(${prefix}.${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+    endif()
   endforeach()
 endfunction()
