@@ -44,13 +44,12 @@ class FullList(unittest.TestCase):
         self.assertEqual([item.outcome for item in found], ["passed", "did not run", "passed"])
         self.assertEqual(found[1].reason, "did not run: no result came back for this test")
 
-    def test_a_pass_needs_ctest_to_agree(self):
-        ref = a_reference(["A.Failed"])
+    def test_a_test_that_ctest_did_not_report_did_not_run_whatever_its_record(self):
+        ref = a_reference(["A.Unreported"])
         with tempfile.TemporaryDirectory() as records:
             (Path(records) / "0.json").write_text(json.dumps({"passed": True, "output": ""}))
-            found = engine.collect_verdicts(ref, {"one_to_one_in_step.A.Failed": "fail"},
-                                            Path(records), NO_PATHS, {})
-        self.assertFalse(found[0].passed)
+            found = engine.collect_verdicts(ref, {}, Path(records), NO_PATHS, {})
+        self.assertEqual(found[0].outcome, "did not run")
 
 
 class Words(unittest.TestCase):

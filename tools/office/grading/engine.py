@@ -426,6 +426,8 @@ def _build(student: Student, result: StudentResult, paths: words_of.Paths,
 
 
 def _test(student: Student, result: StudentResult, paths: words_of.Paths) -> None:
+    """Runs the full list of tests in one ctest run, each test a shell
+    script of the engine's (step.script), and judges what each saw."""
     reference = student.reference
     settings = student.settings
     limits = settings.limits
@@ -434,52 +436,81 @@ def _test(student: Student, result: StudentResult, paths: words_of.Paths) -> Non
     tests_dir = trusted / "tests"
     records.mkdir()
     tests_dir.mkdir()
-    sandbox_file = trusted / "sandbox.json"
-    steps.save_sandbox(student.box, sandbox_file)
     program = student.reference.program[-1].output
     expected = settings.project / "tests" / "output" / "expected" / f"{reference.example}.txt"
+    # The reference's programs stand for the student's; every other file a
+    # command names (an expected output) stays the project's.
+    built = {str(reference.build / command.output): str(student.build / command.output)
+             for command in reference.targets if not command.compile}
     lines = []
-    # -S: the step needs nothing of site-packages, and starts sooner.
-    python = [sys.executable, "-S", "-m", "office.grading.step", "--sandbox", str(sandbox_file)]
-    environment = (f"PYTHONPATH={settings.project / 'tools'};PYTHONDONTWRITEBYTECODE=1")
+    commands = []
     for index, test in enumerate(reference.tests):
         limit = limits.slow_test if test.kind in ("valgrind", "standards") else limits.test
-        record = records / f"{index}.json"
-        words = python + ["--record", str(record), "--kind", test.kind, "--limit", f"{limit:g}"]
-        if settings.valgrind and test.kind in ("unit", "output"):
-            words += ["--valgrind", settings.valgrind]
+        record = records / str(index)
         if test.kind == "standards":
             standard = int(test.name.rsplit("cxx", 1)[1])
             cwd = student.box_dir / f"cxx{standard}"
-            commands_file = trusted / f"cxx{standard}.json"
-            commands = [_rewrite(line, reference, student.source, cwd)
-                        for line in references.standard_commands(reference.program, standard)]
-            commands_file.write_text(json.dumps(commands), encoding="utf-8")
-            words += ["--cwd", str(cwd), "--expected", str(expected), "--program",
-                      str(cwd / program), "--commands", str(commands_file), "--"]
+            build_lines = [_rewrite(line, reference, student.source, cwd)
+                           for line in references.standard_commands(reference.program, standard)]
+            text = steps.script(record, student.box.command([str(cwd / program)], cwd), limit,
+                                student.box.command(["/bin/sh", "-c", " && ".join(build_lines)],
+                                                    cwd))
+            command = []
         else:
             cwd = Path(_rewrite(test.working_directory, reference, student.source, student.build))
-            words += ["--cwd", str(cwd), "--"]
-            # The reference's programs stand for the student's; every other
-            # file the command names (an expected output) stays the project's.
-            built = {str(reference.build / command.output): str(student.build / command.output)
-                     for command in reference.targets if not command.compile}
-            words += [built.get(word, word) for word in test.command]
-        lines.append(f"add_test({_quote(test.name)} " + " ".join(_quote(word) for word in words)
-                     + ")\n")
+            command = [built.get(word, word) for word in test.command]
+            text = steps.script(record, student.box.command(steps.program_of(command), cwd),
+                                limit)
+        commands.append((command, limit))
+        script = tests_dir / f"{index}.sh"
+        script.write_text(text, encoding="utf-8")
+        lines.append(f"add_test({_quote(test.name)} /bin/sh {_quote(str(script))})\n")
         lines.append(f"set_tests_properties({_quote(test.name)} PROPERTIES TIMEOUT "
-                     f"{int(limit) + 60} ENVIRONMENT {_quote(environment)})\n")
+                     f"{int(limit) + 60})\n")
     (tests_dir / "CTestTestfile.cmake").write_text("".join(lines), encoding="utf-8")
     junit = trusted / "junit.xml"
     done = subprocess.run([settings.ctest, "--test-dir", str(tests_dir), "-j",
                            str(max(1, settings.test_jobs)), "--output-junit", str(junit)],
                           capture_output=True, text=True, check=False)
     student.log(done.stdout + done.stderr)
+    statuses = read_junit(junit)
+    # Each test's record, judged here from what its script saw.
+    crashed = []
+    for index, test in enumerate(reference.tests):
+        command, limit = commands[index]
+        seen = steps.read(records / str(index), limit) if test.name in statuses else None
+        if seen is None:
+            continue
+        record = steps.judge(test.kind, command, seen, expected)
+        if (record["status"] is not None and record["status"] < 0 and settings.valgrind
+                and test.kind in ("unit", "output")):
+            crashed.append((index, command, record))
+        (records / f"{index}.json").write_text(json.dumps(record), encoding="utf-8")
+    _rerun_crashes(student, crashed, records)
     own = {Path(wanted).name: place for wanted, place in result.found.files.items()}
-    result.verdicts = collect_verdicts(reference, read_junit(junit), records, paths, own)
+    result.verdicts = collect_verdicts(reference, statuses, records, paths, own)
     for item in result.verdicts:
         student.log(f"{'passed' if item.passed else item.outcome.upper()}: {item.name}"
                     + ("" if item.passed else f": {item.reason}") + "\n" + item.output)
+
+
+def _rerun_crashes(student: Student, crashed, records: Path) -> None:
+    """Each test that crashed, run once more under valgrind, whose report
+    says where."""
+    settings = student.settings
+    reference = student.reference
+
+    def rerun(item):
+        index, command, record = item
+        test = reference.tests[index]
+        cwd = Path(_rewrite(test.working_directory, reference, student.source, student.build))
+        ran = student.box.run([settings.valgrind, "-q", "--error-exitcode=1"]
+                              + steps.program_of(command), cwd, settings.limits.slow_test)
+        record["rerun_output"] = ran.output
+        (records / f"{index}.json").write_text(json.dumps(record), encoding="utf-8")
+
+    with concurrent.futures.ThreadPoolExecutor(max(1, settings.test_jobs)) as pool:
+        list(pool.map(rerun, crashed))
 
 
 def read_junit(junit: Path) -> Dict[str, str]:
@@ -508,10 +539,6 @@ def collect_verdicts(reference: references.Reference, statuses: Dict[str, str], 
                 record = None
         item = words_of.from_record(test.name, words_of.test_words(reference.example, test.name),
                                     test.kind, record, paths, own)
-        # ctest's own word and the record must agree for a pass.
-        if item.passed and statuses.get(test.name) != "run":
-            item.outcome = "failed"
-            item.reason = "its run did not end as a pass in ctest's own results"
         item.hint = _hint(reference.example, item)
         found.append(item)
     return found

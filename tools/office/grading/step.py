@@ -1,54 +1,40 @@
-"""One test of a student, as ctest runs it: the test's command runs in the
-student's sandbox, and what it did is judged here, outside it, and written
-to a record that no process of the student's can reach.
+"""One test of a student: the shell script that ctest runs for it, which
+runs the test's command in the student's sandbox and writes what it saw
+where no process of the student's can reach (the engine's own folder); and
+the judgement of what it saw, made by the engine, outside the sandbox.
 
-    python3 -m office.grading.step --sandbox FILE --record FILE --kind KIND
-        --limit S [--expected FILE --program PATH --commands FILE] -- <command>...
+The script writes <record>.out and <record>.err, the command's standard
+output and error (the student's processes write them through the
+descriptors they are given, within their limit on file size), and
+<record>.status: "run S MS", the exit status (from 129 up, 128 plus the
+signal that ended it) and the milliseconds it took, or, for a build as one
+standard whose build failed, "build S MS", with the build's messages in
+<record>.build. Each command is stopped at its wall-clock limit by
+timeout(1), whose status 124 (or 137, if it had to kill) then says so.
 
-KIND is the test's kind:
-  unit       a GoogleTest test: it passes if it exits 0 and GoogleTest
-             printed its own line that this very test ran and passed;
-  output     a command of the project's checker (office.check): the
-             program after its "--" runs in the sandbox, and the checker's
-             own checks are made here on what it wrote;
-  valgrind   the program or the unit tests under valgrind (through the
-             checker, or alone: then it must exit 0, and the unit tests
-             must print GoogleTest's closing line of success);
-  standards  the commands in FILE build the program as one standard, in a
-             folder of its own, and then it must print exactly EXPECTED.
-The exit status is 0 if the test passed, 1 if not.
+A test passes:
+  unit       if it exits 0 and GoogleTest printed its own line that this
+             very test ran and passed;
+  output     if the project's checker (office.check), given the test's own
+             options, finds what the program wrote as expected;
+  valgrind   as an output test, through the checker, or, for the unit
+             tests under valgrind, if they exit 0 and GoogleTest printed its
+             closing line of success;
+  standards  if the program, built as the standard, prints exactly the
+             expected lines and exits 0.
 """
 
-import argparse
-import json
 import re
-import sys
-import time
+import shlex
 from pathlib import Path
+from typing import List, Optional
 
 from office import check, process
-from office.grading import sandbox as sandboxes
+
+TIMED_OUT = 124
 
 
-def load_sandbox(path: Path) -> sandboxes.Sandbox:
-    data = json.loads(path.read_text(encoding="utf-8"))
-    return sandboxes.Sandbox(
-        box=Path(data["box"]), project=Path(data["project"]),
-        hidden=[Path(item) for item in data["hidden"]],
-        limits=sandboxes.Limits(**data["limits"]), use_bwrap=data["use_bwrap"],
-        bwrap=data["bwrap"], prlimit=data["prlimit"],
-        visible=[Path(item) for item in data["visible"]])
-
-
-def save_sandbox(box: sandboxes.Sandbox, path: Path) -> None:
-    path.write_text(json.dumps({
-        "box": str(box.box), "project": str(box.project),
-        "hidden": [str(item) for item in box.hidden], "limits": vars(box.limits),
-        "use_bwrap": box.use_bwrap, "bwrap": box.bwrap, "prlimit": box.prlimit,
-        "visible": [str(item) for item in box.visible]}), encoding="utf-8")
-
-
-def _checker_split(command):
+def checker_split(command):
     """For a command of the project's checker: its own arguments, and the
     command it checks; else None."""
     for at, word in enumerate(command):
@@ -71,66 +57,90 @@ def gtest_passed(output: str, name: str) -> bool:
     return re.search(r"^\[       OK \] " + re.escape(name) + r" \(", output, re.M) is not None
 
 
-def _rerun_under_valgrind(record, command, box, cwd, limit, valgrind):
-    """A crash, run once more under valgrind, whose report says where."""
-    if not valgrind or any("valgrind" in word for word in command):
-        return
-    ran = box.run([valgrind, "-q", "--error-exitcode=1"] + list(command), cwd, limit * 6)
-    record["rerun_output"] = ran.output
+def script(record: Path, run: List[str], limit: float, build: Optional[List[str]] = None) -> str:
+    """The shell script of one test: run (and first build, if given) are
+    whole command lines, each already in its sandbox; the build and the run
+    share the one limit."""
+    lines = ["#!/bin/sh", f"R={shlex.quote(str(record))}",
+             "seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }",
+             f"limit={int(limit * 1000)}", "t0=$(date +%s%N)", "left=$limit"]
+    if build is not None:
+        lines += ['timeout -k 1 "$(seconds "$left")" ' + shlex.join(build)
+                  + ' > "$R.build" 2>&1 < /dev/null',
+                  "s=$?", "ms=$(( ($(date +%s%N) - t0) / 1000000 ))",
+                  'if [ "$s" -ne 0 ]; then echo "build $s $ms" > "$R.status"; exit 0; fi',
+                  "left=$(( limit - ms ))", 'if [ "$left" -lt 100 ]; then left=100; fi']
+    lines += ['timeout -k 1 "$(seconds "$left")" ' + shlex.join(run)
+              + ' > "$R.out" 2> "$R.err" < /dev/null',
+              "s=$?", "ms=$(( ($(date +%s%N) - t0) / 1000000 ))",
+              'echo "run $s $ms" > "$R.status"', "exit 0", ""]
+    return "\n".join(lines)
 
 
-def run_test(kind, command, box, cwd, limit, expected=None, program=None, commands=None,
-             valgrind=None):
-    """Runs one test; returns its record."""
-    record = {"kind": kind, "limit": limit, "passed": False, "status": None,
-              "timed_out": False, "output": "", "failures": [], "stage": "run"}
-    if kind == "standards":
-        # One limit for the build and the run together.
-        deadline = time.monotonic() + limit
-        for line in commands:
-            ran = box.run(["/bin/sh", "-c", line], cwd, max(deadline - time.monotonic(), 0.1))
-            if ran.timed_out or ran.status != 0:
-                record.update(stage="build", status=ran.status, timed_out=ran.timed_out,
-                              output=ran.output)
-                return record
-            record["output"] += ran.output
-        ran = box.run([program], cwd, max(deadline - time.monotonic(), 0.1))
-        finished = process.Finished(ran.status, ran.stdout, ran.stderr, ran.timed_out, limit)
-        args = check.parse(["--stdout", str(expected), "--", program])
-        failures = [] if ran.timed_out else check.failures_of(args, finished)
-        record.update(status=ran.status, timed_out=ran.timed_out, output=ran.output,
-                      failures=failures, passed=not ran.timed_out and not failures)
+def read(record: Path, limit: float) -> Optional[dict]:
+    """What the script of a test saw, or None if it wrote nothing."""
+    try:
+        stage, status, ms = (record.parent / (record.name + ".status")).read_text().split()
+    except (OSError, ValueError):
+        return None
+
+    def text(suffix):
+        try:
+            with open(record.parent / (record.name + suffix), "rb") as stream:
+                return stream.read(4 << 20)
+        except OSError:
+            return b""
+
+    status = int(status)
+    # timeout(1) ends a command at its limit by SIGTERM (status 124), or a
+    # second later by SIGKILL (128 + 9) if it is still there.
+    timed_out = status in (TIMED_OUT, 128 + 9) and int(ms) >= limit * 1000 * 0.98
+    if 128 < status < 128 + 65:
+        status = -(status - 128)
+    return {"stage": stage, "status": None if timed_out else status, "timed_out": timed_out,
+            "stdout": text(".out"), "stderr": text(".err"), "build": text(".build"),
+            "limit": limit}
+
+
+def judge(kind: str, command: List[str], seen: dict, expected: Optional[Path] = None) -> dict:
+    """The record of a test from what its script saw."""
+    stdout, stderr = seen["stdout"], seen["stderr"]
+    output = (stdout + stderr).decode("utf-8", "replace")
+    record = {"kind": kind, "limit": seen["limit"], "passed": False, "status": seen["status"],
+              "timed_out": seen["timed_out"], "output": output, "failures": [],
+              "stage": seen["stage"]}
+    if seen["stage"] == "build":
+        record["output"] = seen["build"].decode("utf-8", "replace")
         return record
-    split = _checker_split(command)
+    if seen["timed_out"]:
+        return record
+    finished = process.Finished(seen["status"], stdout, stderr)
+    if kind == "standards":
+        args = check.parse(["--stdout", str(expected), "--", "program"])
+        record["failures"] = check.failures_of(args, finished)
+        record["passed"] = not record["failures"]
+        return record
+    split = checker_split(command)
     if split is not None:
         options, checked = split
         args = check.parse(options + ["--"] + checked)
-        ran = box.run(checked, cwd, limit)
-        if kind == "output" and ran.status is not None and ran.status < 0:
-            _rerun_under_valgrind(record, checked, box, cwd, limit, valgrind)
-        finished = process.Finished(ran.status, ran.stdout, ran.stderr, ran.timed_out, limit)
-        failures = [] if ran.timed_out else check.failures_of(args, finished)
-        record.update(status=ran.status, timed_out=ran.timed_out, output=ran.output,
-                      failures=failures, passed=not ran.timed_out and not failures)
+        record["failures"] = check.failures_of(args, finished)
+        record["passed"] = not record["failures"]
         return record
-    ran = box.run(command, cwd, limit)
-    record.update(status=ran.status, timed_out=ran.timed_out, output=ran.output)
-    if ran.status is not None and ran.status < 0:
-        _rerun_under_valgrind(record, command, box, cwd, limit, valgrind)
-    if ran.timed_out or ran.status != 0:
+    if seen["status"] != 0:
         return record
     name = gtest_filter(command)
     if name is not None:
-        record["passed"] = gtest_passed(ran.output, name)
+        record["passed"] = gtest_passed(output, name)
         if not record["passed"]:
-            if re.search(r"^\[==========\] 0 tests from 0 test suites ran", ran.output, re.M):
+            if re.search(r"^\[==========\] 0 tests from 0 test suites ran", output, re.M):
                 record["failures"] = ["did not run: the unit-test program has no test of "
                                       "this name"]
             else:
                 record["failures"] = ["it exited 0 without GoogleTest's own line that the "
                                       "test ran and passed"]
     elif kind == "valgrind" and "--gtest_brief=1" in command:
-        record["passed"] = re.search(r"^\[  PASSED  \] ", ran.output, re.M) is not None
+        record["passed"] = re.search(r"^\[  PASSED  \] ", output, re.M) is not None
         if not record["passed"]:
             record["failures"] = ["it exited 0 without GoogleTest's own line that the tests "
                                   "passed"]
@@ -139,33 +149,8 @@ def run_test(kind, command, box, cwd, limit, expected=None, program=None, comman
     return record
 
 
-def main(argv=None) -> int:
-    argv = sys.argv[1:] if argv is None else argv
-    if "--" not in argv:
-        print("usage: python3 -m office.grading.step [options] -- <command>...", file=sys.stderr)
-        return 2
-    split = argv.index("--")
-    parser = argparse.ArgumentParser(prog="python3 -m office.grading.step")
-    parser.add_argument("--sandbox", type=Path, required=True)
-    parser.add_argument("--record", type=Path, required=True)
-    parser.add_argument("--kind", required=True)
-    parser.add_argument("--limit", type=float, required=True)
-    parser.add_argument("--cwd", type=Path, required=True)
-    parser.add_argument("--expected", type=Path)
-    parser.add_argument("--program")
-    parser.add_argument("--commands", type=Path)
-    parser.add_argument("--valgrind", help="valgrind, to run a test that crashed once more")
-    args = parser.parse_args(argv[:split])
-    command = argv[split + 1:]
-    box = load_sandbox(args.sandbox)
-    commands = None
-    if args.commands is not None:
-        commands = json.loads(args.commands.read_text(encoding="utf-8"))
-    record = run_test(args.kind, command, box, args.cwd, args.limit, args.expected,
-                      args.program, commands, args.valgrind)
-    args.record.write_text(json.dumps(record), encoding="utf-8")
-    return 0 if record["passed"] else 1
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+def program_of(command: List[str]) -> List[str]:
+    """The part of a test's command that runs the student's code: after the
+    checker's "--", or the whole command."""
+    split = checker_split(command)
+    return split[1] if split is not None else list(command)
