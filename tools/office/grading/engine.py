@@ -17,12 +17,14 @@ The steps, for a class:
 """
 
 import concurrent.futures
+import hashlib
 import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -293,6 +295,61 @@ class Student:
                 (build / command.output).parent.mkdir(parents=True, exist_ok=True)
 
 
+class Ran:
+    """How a compile ended, run or found in the class's cache."""
+
+    def __init__(self, status, output, timed_out=False):
+        self.status = status
+        self.output = output
+        self.timed_out = timed_out
+
+
+def _cache_key(student: Student, line: str, cwd: Path) -> str:
+    """What a compile's object depends on among the student's files: all
+    the headers, the source it compiles if it is the student's, and any
+    source of the student's that a file includes; with the command itself,
+    the student's folders named alike."""
+    digest = hashlib.sha256()
+    digest.update(line.replace(str(student.source), "<source>").replace(str(cwd), "<build>")
+                  .encode())
+    files = sorted(path for path in student.source.rglob("*") if path.is_file())
+    texts = {path: path.read_bytes() for path in files}
+    included = set()
+    for text in texts.values():
+        included.update(re.findall(rb'#\s*include\s*"([^"]+\.c(?:pp|c|xx))"', text))
+    for path in files:
+        if (path.suffix in (".h", ".hpp") or str(path) in line.split()
+                or path.name.encode() in included):
+            digest.update(str(path.relative_to(student.source)).encode() + b"\0" + texts[path])
+    return digest.hexdigest()
+
+
+def compile_cached(student: Student, command: references.Command, cwd: Path,
+                   deadline: float) -> Ran:
+    """Compiles one object in the sandbox, or copies it from the class's
+    cache when another student's compile had the very same inputs: the same
+    object then, and so no second definition of any class."""
+    line = _rewrite(command.line, student.reference, student.source, cwd)
+    cache = student.settings.work / "cache"
+    key = _cache_key(student, line, cwd)
+    stored = cache / f"{key}.o"
+    said = cache / f"{key}.txt"
+    placeholder = "\0source\0"
+    if stored.is_file() and said.is_file():
+        shutil.copyfile(stored, cwd / command.output)
+        return Ran(0, said.read_text(encoding="utf-8").replace(placeholder, str(student.source)))
+    ran = student.run_line(line, cwd, deadline)
+    if ran.status == 0 and not ran.timed_out and (cwd / command.output).is_file():
+        cache.mkdir(exist_ok=True)
+        temporary = cache / f"{key}.{threading.get_ident()}"
+        shutil.copyfile(cwd / command.output, temporary)
+        os.replace(temporary, stored)
+        text = cache / f"{key}.{threading.get_ident()}.txt"
+        text.write_text(ran.output.replace(str(student.source), placeholder), encoding="utf-8")
+        os.replace(text, said)
+    return Ran(ran.status, ran.output, ran.timed_out)
+
+
 def _paths(student: Student, found: folders.Found) -> words_of.Paths:
     replacements = []
     for wanted, place in found.files.items():
@@ -353,8 +410,7 @@ def _build(student: Student, result: StudentResult, paths: words_of.Paths,
     deadline = time.monotonic() + settings.limits.build
     # 1. The interface probe: each member that differs, in one line.
     for command in reference.probe:
-        ran = student.run_line(_rewrite(command.line, reference, student.source, build), build,
-                               deadline)
+        ran = compile_cached(student, command, build, deadline)
         log = paths(ran.output)
         student.log(log)
         result.warnings += [line for line in words_of.warnings_of(log)
@@ -391,7 +447,8 @@ def _build(student: Student, result: StudentResult, paths: words_of.Paths,
                                 deadline)
 
     with concurrent.futures.ThreadPoolExecutor(max(1, settings.build_jobs)) as pool:
-        ran_all = list(pool.map(compile_one, compiles))
+        ran_all = list(pool.map(lambda command: compile_cached(student, command, build, deadline),
+                                compiles))
     failed = None
     for ran in ran_all:
         log = paths(ran.output)
@@ -423,6 +480,33 @@ def _build(student: Student, result: StudentResult, paths: words_of.Paths,
                                                    line)]
         return
     result.built = True
+    _compile_standards(student)
+
+
+def _compile_standards(student: Student) -> None:
+    """Each standard's objects, compiled before the tests (and shared like
+    the others); a standard whose compile fails or runs past its limit is
+    told to its test, whose script then has nothing left to do."""
+    reference = student.reference
+    limit = student.settings.limits.slow_test
+    compiles = [command for command in reference.program if command.compile]
+    jobs = [(standard, command) for standard in references.STANDARDS for command in compiles]
+
+    def compile_one(job):
+        standard, command = job
+        cwd = student.box_dir / f"cxx{standard}"
+        made = references.Command(references.standard_commands([command], standard)[0],
+                                  command.output, True)
+        return compile_cached(student, made, cwd, time.monotonic() + limit)
+
+    with concurrent.futures.ThreadPoolExecutor(max(1, student.settings.build_jobs)) as pool:
+        done = list(pool.map(compile_one, jobs))
+    student.standard_failures = {}
+    for (standard, command), ran in zip(jobs, done):
+        if standard in student.standard_failures:
+            continue
+        if ran.timed_out or ran.status != 0:
+            student.standard_failures[standard] = ran
 
 
 def _test(student: Student, result: StudentResult, paths: words_of.Paths) -> None:
@@ -450,11 +534,21 @@ def _test(student: Student, result: StudentResult, paths: words_of.Paths) -> Non
         if test.kind == "standards":
             standard = int(test.name.rsplit("cxx", 1)[1])
             cwd = student.box_dir / f"cxx{standard}"
-            build_lines = [_rewrite(line, reference, student.source, cwd)
-                           for line in references.standard_commands(reference.program, standard)]
-            text = steps.script(record, student.box.command([str(cwd / program)], cwd), limit,
-                                student.box.command(["/bin/sh", "-c", " && ".join(build_lines)],
-                                                    cwd))
+            failed = getattr(student, "standard_failures", {}).get(standard)
+            if failed is not None:
+                # Its compile failed, or ran past the limit, before the tests.
+                (records / f"{index}.build").write_text(failed.output, encoding="utf-8")
+                status = steps.TIMED_OUT if failed.timed_out else failed.status
+                spent = int(limit * 1000) if failed.timed_out else 0
+                (records / f"{index}.status").write_text(f"build {status} {spent}\n")
+                text = "#!/bin/sh\nexit 0\n"
+            else:
+                # The objects are made: the archive and the link, then the run.
+                build_lines = [_rewrite(command.line, reference, student.source, cwd)
+                               for command in reference.program if not command.compile]
+                text = steps.script(record, student.box.command([str(cwd / program)], cwd),
+                                    limit, student.box.command(
+                                        ["/bin/sh", "-c", " && ".join(build_lines)], cwd))
             command = []
         else:
             cwd = Path(_rewrite(test.working_directory, reference, student.source, student.build))
@@ -561,6 +655,9 @@ def prepare(settings: Settings, reuse: bool = False) -> references.Reference:
     """The tools checked and the example's reference build made (or, with
     reuse, read back from an earlier run when nothing changed)."""
     check_tools(settings)
+    # The compiles shared by students with the same inputs, for this run.
+    if (settings.work / "cache").exists():
+        shutil.rmtree(settings.work / "cache")
     build = settings.work / "reference"
     saved = settings.work / "reference.json"
     if reuse and saved.is_file() and (build / "build.ninja").is_file():
