@@ -124,7 +124,8 @@ class Sandbox:
     def command(self, argv: Sequence[str], cwd: Path) -> List[str]:
         """The whole command line that runs argv in the sandbox, in cwd."""
         if not self.use_bwrap:
-            return self._limit_words() + [str(word) for word in argv]
+            return (["/bin/sh", "-c", 'cd "$0" && exec "$@"', str(cwd)] + self._limit_words()
+                    + [str(word) for word in argv])
         mounts = []   # (path, option), mounted in order of depth
         hide = list(self.hidden)
         home = os.environ.get("HOME")
