@@ -56,7 +56,7 @@ class Settings:
     limits: Limits = field(default_factory=Limits)
     use_bwrap: bool = True
     build_jobs: int = 2
-    test_jobs: int = 4
+    test_jobs: int = 8
     cmake: str = "cmake"
     ctest: str = "ctest"
     ninja: str = "ninja"
