@@ -51,6 +51,11 @@ if (process.getuid?.() === 0) {
   args.push("--no-sandbox");
 }
 const browser = await puppeteer.launch({ executablePath: settings.chromium, headless: true, args });
+// A page with scripts off, for the pages as a platform that strips scripts
+// shows them; one with scripts on, for the step buttons and the SVGs; and a
+// blank one, where a canvas reads a PNG's pixels.
+const scriptless = await browser.newPage();
+await scriptless.setJavaScriptEnabled(false);
 const page = await browser.newPage();
 const pixels = await browser.newPage();
 
@@ -102,11 +107,10 @@ try {
 
     // Every page with scripts off: its images load; an objects page shows
     // each step's picture.
-    await page.setJavaScriptEnabled(false);
     for (const file of files.filter((f) => f.endsWith(".html")).sort()) {
       counts.pages++;
-      await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
-      const found = await page.evaluate(() => ({
+      await scriptless.goto(pathToFileURL(file).href, { waitUntil: "load" });
+      const found = await scriptless.evaluate(() => ({
         images: [...document.images].map((img) => ({
           src: img.getAttribute("src"),
           loaded: img.complete && img.naturalWidth > 0,
@@ -130,7 +134,6 @@ try {
       }
     }
     // An objects page with scripts on: one step at a time, with buttons.
-    await page.setJavaScriptEnabled(true);
     for (const file of files.filter((f) => f.endsWith(`${sep}objects.html`))) {
       await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
       const shown = await page.evaluate(() => ({

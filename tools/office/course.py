@@ -93,9 +93,12 @@ class Pack:
         self.files.add(path)
 
     def copy_folder(self, source: Path, path: str) -> None:
+        """A folder's files but its README, which the pack's pages stand
+        for, its build trees and hidden files."""
         for file in sorted(source.rglob("*")):
             relative = file.relative_to(source)
-            if file.is_file() and not any(part.startswith((".", "build")) for part in relative.parts):
+            if file.is_file() and relative.as_posix() != "README.md" and \
+                    not any(part.startswith((".", "build")) for part in relative.parts):
                 self.add_file(f"{path}/{relative.as_posix()}", file.read_bytes())
 
 
@@ -592,7 +595,7 @@ class Writer:
             root.mkdir(parents=True)
             packs.append(Pack(kind, root))
         diagrams = self.render_diagrams(packs)
-        render = self.objects_renderer()
+        render = self.objects_renderer() if any(self.recording(n) for n in self.names) else None
         for pack in packs:
             pack.add_file("LICENSE.txt", self.licence.encode("utf-8"))
             pack.add_file("style.css", STYLE.read_bytes())
@@ -601,8 +604,6 @@ class Writer:
                 shown = diagrams.get(example.name, {})
                 if pack.kind == TEACHERS or not example.your_turn:
                     pack.copy_folder(self.project / example.name, f"{example.name}/code")
-                    pack.files.discard(f"{example.name}/code/README.md")
-                    (pack.root / example.name / "code" / "README.md").unlink(missing_ok=True)
                     pack.add_file(f"{example.name}/code/LICENSE", self.licence.encode("utf-8"))
                 pack.pages.append(self.handout(pack, example, shown))
                 if example.your_turn:
@@ -636,7 +637,7 @@ class Writer:
     def objects_renderer(self):
         """The objects recorder's renderer, tools/objects/render.py, as a
         module."""
-        path = self.project / "tools" / "objects" / "render.py"
+        path = Path(__file__).resolve().parents[1] / "objects" / "render.py"
         spec = importlib.util.spec_from_file_location("objects_render", path)
         module = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(module)
