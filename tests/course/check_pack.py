@@ -215,10 +215,12 @@ class Checker:
         folded, _ = markdown.fold_for_search(handout)
         shown = {line.strip() for line in handout.splitlines()}
         # No line of prose of an answer, and no outcome at all.
-        in_blocks = {n for block in document.code_blocks for n in range(block.line, block.end_line + 1)}
+        in_blocks = {n for block in document.code_blocks
+                     for n in range(block.line, block.end_line + 1)}
         for exercise in document.exercises:
-            body = [document.lines[n - 1] for n in
-                    range(exercise.details_line, exercise.details_end_line + 1) if n not in in_blocks]
+            body = [document.lines[n - 1]
+                    for n in range(exercise.details_line, exercise.details_end_line + 1)
+                    if n not in in_blocks]
             left = next((line.strip() for line in body
                          if len(line.strip()) >= 30 and not line.lstrip().startswith("<")
                          and line.strip() in shown), None)

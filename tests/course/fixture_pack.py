@@ -81,15 +81,18 @@ FAULTS = {
     "page_without_licence": ("students", "index.html", sub(r"<footer[\s\S]*</footer>", "")),
     # An outcome told on the handout.
     "outcome_in_handout": ("students", "sample/handout.md",
-                           swap("What does it print?\n", "What does it print? It prints 7 twice.\n")),
+                           swap("What does it print?\n",
+                                "What does it print? It prints 7 twice.\n")),
     # A marker comment kept.
     "marker_kept": ("students", "sample/handout.md",
-                    swap("What does it print?\n", "What does it print?\n<!-- answer: output -->\n")),
+                    swap("What does it print?\n",
+                         "What does it print?\n<!-- answer: output -->\n")),
     # The finished code of a Your-turn exercise handed out as its code.
     "finished_code": ("students", "sample_in_step/code/src/Number.cpp", None),
     # The Your-turn's outcome, kept for after it, told in the students' pack.
     "your_turn_outcome": ("students", "sample_in_step/assignment.md",
-                          swap("**What to build.**", "It is a function of its own. **What to build.**")),
+                          swap("**What to build.**",
+                               "It is a function of its own. **What to build.**")),
     # A page of the students' pack that tells of the checkout.
     "checkout_words": ("students", "exercises.md",
                        swap("## Predict, then check\n",

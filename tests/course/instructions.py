@@ -78,7 +78,8 @@ class Runner:
     def __init__(self, pack: Path, env):
         self.pack, self.env, self.ran = pack, env, []
 
-    def run(self, folder: str, command: str, status="0", prints=None) -> process.Finished:
+    def run(self, folder: str, command: str, status="0", prints=None,
+            expected: Path = None) -> process.Finished:
         cwd = self.pack / folder
         words = shlex.split(command)
         finished = process.run(words, cwd=cwd, env=self.env, timeout=600)
@@ -86,6 +87,9 @@ class Runner:
         print(self.ran[-1], flush=True)
         output = (finished.stdout + finished.stderr).decode("utf-8", "replace")
         ok = finished.status == 0 if status == "0" else finished.status not in (0, None)
+        if ok and expected is not None and finished.stdout != expected.read_bytes():
+            raise Failed(f"from {folder}, `{command}` does not print exactly {expected}; it "
+                         f"printed:\n{finished.stdout.decode('utf-8', 'replace')}")
         if not ok or (prints and not re.search(prints, output)):
             raise Failed(f"from {folder}, `{command}` {finished.describe()}, where the page "
                          f"{'expects it to succeed' if status == '0' else 'says it fails'}"
@@ -100,6 +104,13 @@ def main(argv=None) -> int:
     settings = json.loads(args.settings.read_text(encoding="utf-8"))
     out = Path(settings["out"])
     listed = examples.load(Path(settings["project"]))
+
+    def expected_of(example: str, command: str):
+        """A command that runs the example's program, as built, prints
+        exactly its lines: the expected output of its output test."""
+        if re.fullmatch(rf"\./build-[a-z]+/{example}", command.strip()):
+            return Path(settings["project"]) / "tests" / "output" / "expected" / f"{example}.txt"
+        return None
     with tempfile.TemporaryDirectory(prefix="course-instructions-") as fresh:
         fresh = Path(fresh)
         with zipfile.ZipFile(out / "students.zip") as archive:
@@ -121,7 +132,8 @@ def main(argv=None) -> int:
                     for other in [example] + [name for name in with_code if name != example]:
                         for command in commands:
                             runner.run(folder.replace(example, other, 1),
-                                       re.sub(rf"\b{example}\b", other, command))
+                                       re.sub(rf"\b{example}\b", other, command),
+                                       expected=expected_of(other, command))
                 elif section == "Undo an edit":
                     main_cpp = pack / folder / "code" / "main.cpp"
                     if "copy_directory" in commands[0]:
@@ -159,7 +171,8 @@ def main(argv=None) -> int:
                 for section, _, commands in blocks_of(pack / name / "handout.md"):
                     if section == "Build and run this example alone":
                         for command in commands:
-                            runner.run(f"{name}/code", command)
+                            runner.run(f"{name}/code", command,
+                                       expected=expected_of(name, command))
         except Failed as failure:
             print(f"instructions: {failure}", file=sys.stderr)
             return 1

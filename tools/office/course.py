@@ -54,7 +54,8 @@ from pathlib import Path
 from typing import Dict, List, Optional, Set, Tuple
 from urllib.parse import quote, unquote
 
-from office import PROJECT_DIR, examples, markdown
+from office import PROJECT_DIR, examples, markdown, readme
+from office.edit import EditError, replace_once
 
 STUDENTS, TEACHERS = "students", "teachers"
 PAGES_DIR = Path(__file__).resolve().parents[1] / "course" / "pages"
@@ -115,12 +116,14 @@ def find_heading(document: markdown.Document, pattern: str, what: str) -> markdo
 
 
 def kept_lines(document: markdown.Document, first: int, last: int,
-               replaced: Dict[int, Tuple[int, str]], skipped: List[Tuple[int, int]]) -> str:
+               replaced: Dict[int, Tuple[int, str]], skipped: List[Tuple[int, int]],
+               markers_kept: bool = False) -> str:
     """Lines first to last (from 1) of a document as a page shows them: each
     range in replaced (its first line: its last line and the text that
     stands for it) made that text, each range in skipped left out, and no
-    marker comment, which would give an exercise's kind or outcome away."""
-    markers = set(document.marker_lines)
+    marker comment, which would give an exercise's kind or outcome away,
+    unless markers_kept (for the handout writer, which reads them)."""
+    markers = set() if markers_kept else set(document.marker_lines)
     out = []
     number = first
     while number <= last:
@@ -236,14 +239,17 @@ class Writer:
 
     # The pages of an example ---------------------------------------------
 
-    def handout(self, pack: Pack, example, diagrams) -> Page:
+    def handout_and_answers(self, pack: Pack, example, diagrams) -> Tuple[Page, Page]:
+        """The handout, and the answers, as the one handout writer
+        (office.readme.make_handout) makes them of the README, with the
+        pack's own words for what a pack does otherwise: each diagram an
+        image, the Your-turn section a pointer to the assignment, and the
+        objects a page of their own."""
         document = self.documents[example.name]
-        skipped = [(e.details_line, e.details_end_line) for e in document.exercises]
         replaced = dict(diagrams)
+        skipped = []
         your_turn = document.your_turn
         if your_turn:
-            if your_turn.after_line:
-                skipped.append((your_turn.after_line, your_turn.after_end_line))
             replaced[your_turn.line] = (your_turn.end_line, (
                 f"## {your_turn.heading}\n\n"
                 "Write this example yourself: [its assignment](assignment.md) says what to build, "
@@ -260,51 +266,52 @@ class Writer:
             # Recording the objects takes the checkout's tools: without the
             # pictures, the section has nothing to say in a pack.
             skipped.append((objects.line, objects.end_line))
-        text = kept_lines(document, 1, len(document.lines), replaced, skipped)
-        title = document.headings[0] if document.headings else None
+        source = markdown.read(kept_lines(document, 1, len(document.lines), replaced, skipped,
+                                          markers_kept=True), document.path)
+        if source.errors:
+            raise CourseError(f"{document.path}: as the pack shows it, the Markdown reader "
+                              "rejects it:\n" + "\n".join(source.errors))
+        questions, answers = readme.make_handout(source, questions_name="handout.md",
+                                                 answers_name="answers.md")
+        if pack.kind == STUDENTS:
+            # The students' pack has no answers to point to.
+            note = ("\nThe answers to the exercises"
+                    + (", and what follows the Your-turn section," if your_turn and
+                       your_turn.after_line else "") + " are in `answers.md`.\n")
+            if source.exercises or (your_turn and your_turn.after_line):
+                questions = replace_once(questions, note, "", f"{example.name}'s handout")
         if pack.kind == STUDENTS and example.your_turn:
-            note = ("The code of this example is not in this pack: writing it is this example's "
-                    "Your-turn exercise ([its assignment](assignment.md)). The exercises below, "
-                    "and the commands that build this example, are for the copy of it that your "
-                    "teacher hands out afterwards.")
+            code_note = ("The code of this example is not in this pack: writing it is this "
+                         "example's Your-turn exercise ([its assignment](assignment.md)). The "
+                         "exercises below, and the commands that build this example, are for the "
+                         "copy of it that your teacher hands out afterwards.")
         else:
-            note = ("The code of this example is in the folder [`code/`](code/CMakeLists.txt) "
-                    "beside this page: where this page says \"this folder\", it means that one.")
-        if title:
-            lines = text.splitlines(keepends=True)
-            text = "".join(lines[:title.line]) + f"\n{note}\n" + "".join(lines[title.line:])
-        else:
-            text = f"{note}\n\n{text}"
-        return Page(f"{example.name}/handout.md", squeeze(rewritten(text, self.names)),
-                    self.project / example.name, title.text if title else example.name)
+            code_note = ("The code of this example is in the folder [`code/`](code/CMakeLists.txt) "
+                         "beside this page: where this page says \"this folder\", it means that "
+                         "one.")
+        title = source.headings[0] if source.headings else None
+        lines = questions.splitlines(keepends=True)
+        at = next((i + 1 for i, line in enumerate(lines) if line.startswith("# ")), 0)
+        questions = "".join(lines[:at]) + f"\n{code_note}\n" + "".join(lines[at:])
+        title_text = title.text if title else example.name
+        handout = Page(f"{example.name}/handout.md", squeeze(rewritten(questions, self.names)),
+                       self.project / example.name, title_text)
+        answer_page = Page(f"{example.name}/answers.md", squeeze(rewritten(answers, self.names)),
+                           self.project / example.name, f"Answers: {title_text}",
+                           handout=f"{example.name}/handout.md")
+        return handout, answer_page
 
     def objects_heading(self, document):
         return next((h for h in document.headings if h.level == 2 and
                      h.text.lower() == "watch the objects"), None)
 
-    def answers(self, example, diagrams) -> Page:
-        document = self.documents[example.name]
-        title = document.headings[0].text if document.headings else example.name
-        parts = [f"# Answers: {title}\n"]
-        for exercise in document.exercises:
-            body = kept_lines(document, exercise.details_body_line, exercise.details_end_line - 1,
-                              diagrams, [])
-            parts.append(f"\n## {exercise.heading}\n\n[The exercise](handout.md#{exercise.anchor})"
-                         f"\n\n{body.strip()}\n")
-        your_turn = document.your_turn
-        if your_turn and your_turn.after_line:
-            parts.append("\n" + kept_lines(document, your_turn.after_line,
-                                           your_turn.after_end_line, diagrams, []))
-        return Page(f"{example.name}/answers.md", squeeze(rewritten("".join(parts), self.names)),
-                    self.project / example.name, f"Answers: {title}",
-                    handout=f"{example.name}/handout.md")
-
     def start_of(self, example, document) -> Tuple[str, Path]:
         """The Your-turn start: the README's start paragraph, and the folder
         its commands make, run in a fresh copy of the examples."""
         your_turn = document.your_turn
-        block = next((b for b in document.code_blocks if your_turn.line < b.line <= your_turn.end_line
-                      and b.info == "sh" and f"mine/{example.name}" in b.contents), None)
+        block = next((b for b in document.code_blocks
+                      if your_turn.line < b.line <= your_turn.end_line and b.info == "sh"
+                      and f"mine/{example.name}" in b.contents), None)
         if block is None:
             raise CourseError(f"{document.path}: its Your-turn section gives no commands that make "
                               f"mine/{example.name}")
@@ -410,7 +417,8 @@ class Writer:
             has_code = pack.kind == TEACHERS or not example.your_turn
             cells = [f"`{example.name}`", f"[handout]({example.name}/handout.md)",
                      f"[code]({example.name}/code/CMakeLists.txt)" if has_code else "",
-                     f"[objects]({example.name}/objects.md)" if self.recording(example.name) else "",
+                     f"[objects]({example.name}/objects.md)"
+                     if self.recording(example.name) else "",
                      f"[assignment]({example.name}/assignment.md), "
                      f"[start]({example.name}/start/CMakeLists.txt), "
                      f"[check kit]({example.name}/check/README.md)"
@@ -549,7 +557,8 @@ class Writer:
 
     def footer(self, page: Page) -> str:
         up = "../" * page.path.count("/")
-        return f"{self.copyright}. Under the {self.licence_name}: see [LICENSE.txt]({up}LICENSE.txt).\n"
+        return (f"{self.copyright}. Under the {self.licence_name}: see "
+                f"[LICENSE.txt]({up}LICENSE.txt).\n")
 
     def html_page(self, pack: Pack, page: Page, body_markdown: str) -> str:
         up = "../" * page.path.count("/")
@@ -568,7 +577,8 @@ class Writer:
                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                 f"<title>{html.escape(page.title)}</title>\n"
                 f"<link rel=\"stylesheet\" href=\"{up}style.css\">\n</head>\n<body>\n"
-                f"<main class=\"page\">\n{body}</main>\n<footer class=\"page\">\n{notice}</footer>\n"
+                f"<main class=\"page\">\n{body}</main>\n"
+                f"<footer class=\"page\">\n{notice}</footer>\n"
                 f"{script}</body>\n</html>\n")
 
     def write_pages(self, pack: Pack) -> None:
@@ -605,7 +615,8 @@ class Writer:
                 if pack.kind == TEACHERS or not example.your_turn:
                     pack.copy_folder(self.project / example.name, f"{example.name}/code")
                     pack.add_file(f"{example.name}/code/LICENSE", self.licence.encode("utf-8"))
-                pack.pages.append(self.handout(pack, example, shown))
+                handout, answers = self.handout_and_answers(pack, example, shown)
+                pack.pages.append(handout)
                 if example.your_turn:
                     pack.pages.append(self.assignment(pack, example))
                     if self.kits:
@@ -617,7 +628,7 @@ class Writer:
                 if self.recording(example.name):
                     pack.pages.append(self.objects(pack, example, render))
                 if pack.kind == TEACHERS:
-                    pack.pages.append(self.answers(example, shown))
+                    pack.pages.append(answers)
             pack.pages.append(self.guide_page("exercises", "How the exercises work"))
             pack.pages.append(self.guide_page("install", "Install"))
             pack.pages.append(self.top_section("relationships.md", "Which relationship is which"))
@@ -663,7 +674,7 @@ def main(argv=None) -> int:
     settings = json.loads(args.settings.read_text(encoding="utf-8"))
     try:
         packs = Writer(settings).write()
-    except (CourseError, markdown.CmarkError, examples.ExamplesError) as error:
+    except (CourseError, EditError, markdown.CmarkError, examples.ExamplesError) as error:
         print(f"course pack: {error}", file=sys.stderr)
         return 1
     for pack in packs:
