@@ -121,6 +121,7 @@ def main(argv=None) -> int:
         env = {"PATH": str(tool_folder(fresh)), "HOME": str(home), "LANG": "C.UTF-8",
                "TMPDIR": str(fresh)}
         runner = Runner(pack, env)
+        skipped = []
         with_code = [e.name for e in listed if (pack / e.name / "code").is_dir()]
         try:
             for section, folder, commands in blocks_of(pack / "exercises.md"):
@@ -147,6 +148,9 @@ def main(argv=None) -> int:
                         if main_cpp.read_bytes() != original:
                             raise Failed(f"{folder}: after the undo, code/main.cpp is not the "
                                          "original")
+                elif section == "Check your turn" and not settings.get("kits"):
+                    # The packs are written without their check kits.
+                    skipped.append(f"{folder}: {' / '.join(commands)}")
                 elif section == "Check your turn":
                     example = folder.split("/")[0]
                     for other in [e.name for e in listed if e.your_turn]:
@@ -178,6 +182,8 @@ def main(argv=None) -> int:
             return 1
     print(f"instructions: {len(runner.ran)} commands of the students' pack ran as its pages say, "
           "with only a compiler, CMake, GoogleTest, valgrind, Python and bubblewrap")
+    for block in skipped:
+        print(f"instructions: NOT RUN, as this pack has no check kits: {block}")
     return 0
 
 
