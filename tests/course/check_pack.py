@@ -242,9 +242,35 @@ class Checker:
                     if markdown.fold_for_search(outcome)[0] in page:
                         self.fail(self.where(path), f"states \"{outcome}\", which gives the "
                                   "Your-turn code away")
+        self.details_kept(example, document, handout)
         self.links_kept(example, document, handout)
         if self.kind == "students" and example.your_turn:
             self.no_finished_code(example)
+
+    def details_kept(self, example, document, handout):
+        """The handout keeps the README's <details> sections that are no
+        answer (the Your-turn section's hints, which the assignment keeps),
+        and no line of an answer's: as many <details> as those, each with a
+        summary that is no answer's."""
+        hidden = [(e.details_line, e.details_end_line) for e in document.exercises]
+        if document.your_turn:
+            hidden.append((document.your_turn.line, document.your_turn.end_line))
+            if document.your_turn.after_line:
+                hidden.append((document.your_turn.after_line, document.your_turn.after_end_line))
+        wanted = sum(1 for number, line in enumerate(document.lines, 1)
+                     if line.strip() == "<details>"
+                     and not any(start <= number <= end for start, end in hidden))
+        lines = [line.strip() for line in handout.splitlines()]
+        found = [i for i, line in enumerate(lines) if line == "<details>"]
+        where = self.where(f"{example.name}/handout.md")
+        if len(found) != wanted:
+            self.fail(where, f"holds {len(found)} <details> lines where its README has {wanted} "
+                      "outside its answers: an answer's <details> is kept")
+        for i in found:
+            summary = next((line for line in lines[i + 1:] if line), "")
+            if not summary.startswith("<summary>") or "Answer" in summary:
+                self.fail(where, f"line {i + 1}: a <details> whose summary is \"{summary}\", "
+                          "an answer's or none")
 
     def links_kept(self, example, document, handout):
         """Each link of the README to something the pack holds is still a
