@@ -1,7 +1,8 @@
 """Runs every command that the students' pack gives, as a student would:
 the pack unzipped to a fresh folder, and nothing on the PATH but a
-compiler, CMake and its build tools, valgrind and, for the check kit,
-Python and bubblewrap; GoogleTest is the system's library.
+compiler, CMake and its build tools, valgrind and, for a check kit where
+the pack has them, Python and bubblewrap; GoogleTest is the system's
+library.
 
     python3 instructions.py --settings FILE
 
@@ -121,7 +122,6 @@ def main(argv=None) -> int:
         env = {"PATH": str(tool_folder(fresh)), "HOME": str(home), "LANG": "C.UTF-8",
                "TMPDIR": str(fresh)}
         runner = Runner(pack, env)
-        skipped = []
         with_code = [e.name for e in listed if (pack / e.name / "code").is_dir()]
         try:
             for section, folder, commands in blocks_of(pack / "exercises.md"):
@@ -148,9 +148,6 @@ def main(argv=None) -> int:
                         if main_cpp.read_bytes() != original:
                             raise Failed(f"{folder}: after the undo, code/main.cpp is not the "
                                          "original")
-                elif section == "Check your turn" and not settings.get("kits"):
-                    # The packs are written without their check kits.
-                    skipped.append(f"{folder}: {' / '.join(commands)}")
                 elif section == "Check your turn":
                     example = folder.split("/")[0]
                     for other in [e.name for e in listed if e.your_turn]:
@@ -181,9 +178,7 @@ def main(argv=None) -> int:
             print(f"instructions: {failure}", file=sys.stderr)
             return 1
     print(f"instructions: {len(runner.ran)} commands of the students' pack ran as its pages say, "
-          "with only a compiler, CMake, GoogleTest, valgrind, Python and bubblewrap")
-    for block in skipped:
-        print(f"instructions: NOT RUN, as this pack has no check kits: {block}")
+          "with nothing else on the PATH than the build tools, valgrind, Python and bubblewrap")
     return 0
 
 

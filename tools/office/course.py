@@ -250,11 +250,12 @@ class Writer:
         skipped = []
         your_turn = document.your_turn
         if your_turn:
+            kit = (" and a check kit, which checks your code with this example's tests"
+                   if self.kits else "")
             replaced[your_turn.line] = (your_turn.end_line, (
                 f"## {your_turn.heading}\n\n"
                 "Write this example yourself: [its assignment](assignment.md) says what to build, "
-                "and gives its start and a check kit, which checks your code with this example's "
-                "tests.\n\n"))
+                f"and gives its start{kit}.\n\n"))
         objects = self.objects_heading(document)
         if objects and self.recording(example.name):
             replaced[objects.line] = (objects.end_line, (
@@ -346,7 +347,10 @@ class Writer:
         # The check: the paragraph, its command and what follows, to the end.
         check_line = next((n for n in range(block.end_line + 1, your_turn.end_line + 1)
                            if document.lines[n - 1].startswith("**Check.**")), None)
-        if check_line is not None:
+        if check_line is not None and not self.kits:
+            # Without a check kit, the pack has no command to check it with.
+            replaced[check_line] = (your_turn.end_line, "")
+        elif check_line is not None:
             replaced[check_line] = (your_turn.end_line, (
                 "**Check.** The folder [`check/`](check/README.md) beside this page is the check "
                 "kit: this example's tests, its build file and the grading engine. From it, with "
@@ -401,8 +405,17 @@ class Writer:
     # The pages of both packs ---------------------------------------------
 
     def guide_page(self, name: str, title: str) -> Page:
+        """A page written for the packs; without the check kits, its
+        section on them, "Check your turn" or "The check kit", is left
+        out."""
         text = (PAGES_DIR / f"{name}.md").read_text(encoding="utf-8")
-        return Page(f"{name}.md", text, self.project, title)
+        if not self.kits:
+            document = markdown.read(text)
+            for heading in reversed(document.headings):
+                if heading.text in ("Check your turn", "The check kit"):
+                    lines = document.lines
+                    text = "".join(lines[:heading.line - 1] + lines[heading.end_line:])
+        return Page(f"{name}.md", squeeze(text), self.project, title)
 
     def top_section(self, path: str, heading_text: str) -> Page:
         heading = find_heading(self.readme, re.escape(heading_text), heading_text)
@@ -420,8 +433,8 @@ class Writer:
                      f"[objects]({example.name}/objects.md)"
                      if self.recording(example.name) else "",
                      f"[assignment]({example.name}/assignment.md), "
-                     f"[start]({example.name}/start/CMakeLists.txt), "
-                     f"[check kit]({example.name}/check/README.md)"
+                     f"[start]({example.name}/start/CMakeLists.txt)"
+                     + (f", [check kit]({example.name}/check/README.md)" if self.kits else "")
                      if example.your_turn else ""]
             if pack.kind == TEACHERS:
                 cells.append(f"[answers]({example.name}/answers.md)")
@@ -433,7 +446,8 @@ class Writer:
             "- [Which relationship is which](relationships.md), the checklist",
             "- [From C++ to UML](uml.md)",
             "- [How the exercises work](exercises.md): building an example alone, with the "
-            "sanitizers and under valgrind, undoing an edit, and checking a Your-turn exercise",
+            "sanitizers and under valgrind, and undoing an edit"
+            + (", and checking a Your-turn exercise" if self.kits else ""),
             "- [Install](install.md): what to install, on each platform",
         ]
         if pack.kind == TEACHERS:
@@ -444,7 +458,8 @@ class Writer:
                 "(TEACHING.md says how to import it)",
             ]
         what = ("the students' pack: every page and picture, each example's code, and for each "
-                "Your-turn exercise its start and a check kit, without the answers"
+                "Your-turn exercise its assignment and its start"
+                + (" and a check kit" if self.kits else "") + ", without the answers"
                 if pack.kind == STUDENTS else
                 "the teachers' pack: all of the students' pack, and the answers, the code of "
                 "every example, the lesson plan, grading and the quiz")
