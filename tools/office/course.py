@@ -457,9 +457,10 @@ class Writer:
                 f"- [The quiz]({QUIZ_FILE}), in Moodle XML: one question for each exercise "
                 "(TEACHING.md says how to import it)",
             ]
-        what = ("the students' pack: every page and picture, each example's code, and for each "
-                "Your-turn exercise its assignment and its start"
-                + (" and a check kit" if self.kits else "") + ", without the answers"
+        what = ("the students' pack: every page and picture, and each example's code, but for "
+                "an example that ends with a Your-turn exercise, whose assignment and start are "
+                "here instead" + (", with a check kit" if self.kits else "") +
+                "; without the answers"
                 if pack.kind == STUDENTS else
                 "the teachers' pack: all of the students' pack, and the answers, the code of "
                 "every example, the lesson plan, grading and the quiz")
