@@ -291,12 +291,20 @@ class Checker:
             hidden.append((document.your_turn.line, document.your_turn.end_line))
             if document.your_turn.after_line:
                 hidden.append((document.your_turn.after_line, document.your_turn.after_end_line))
+        # The headings of the section after the Your-turn one, which only the
+        # teachers' pack holds, in its answers.
+        after = set()
+        if document.your_turn and document.your_turn.after_line:
+            after = {h.anchor for h in document.headings
+                     if document.your_turn.after_line <= h.line <= document.your_turn.after_end_line}
         for link in document.links:
             if link.start is None or link.image or \
                     any(start <= link.line <= end for start, end in hidden):
                 continue
             destination = link.destination
             path, _, anchor = destination.partition("#")
+            if not path and anchor in after and self.kind == "students":
+                continue
             if re.match(r"^[a-z][a-z0-9+.-]*:", path, re.IGNORECASE) or path.startswith("/"):
                 continue  # a link out of the pack is made text on purpose
             file = (self.project / example.name / unquote(path)).resolve() if path else None

@@ -154,6 +154,8 @@ REWRITES = [
     (r"A folder `mine/[a-z_]+` that builds in this example's place",
      "A folder of your own, started from [`start/`](start/CMakeLists.txt), that builds as this "
      "example"),
+    # The learner's copy of the start, which the pack calls my_code.
+    (r"`mine/[a-z_]+/", "`my_code/"),
 ]
 
 
@@ -285,7 +287,8 @@ class Writer:
             code_note = ("The code of this example is not in this pack: writing it is this "
                          "example's Your-turn exercise ([its assignment](assignment.md)). The "
                          "exercises below, and the commands that build this example, are for the "
-                         "copy of it that your teacher hands out afterwards.")
+                         "copy of it that your teacher hands out afterwards, with the section "
+                         "\"After your turn\" that this page names.")
         else:
             code_note = ("The code of this example is in the folder [`code/`](code/CMakeLists.txt) "
                          "beside this page: where this page says \"this folder\", it means that "
@@ -361,6 +364,17 @@ class Writer:
                 "otherwise is named in one line, before anything the compiler says. "
                 "[The exercise guide](../exercises.md#check-your-turn) says what it needs.\n"))
         text = kept_lines(document, your_turn.line + 1, your_turn.end_line, replaced, [])
+        # The example's own main.cpp, which the README lets the learner take:
+        # from the teachers' pack's code, and not in the students' pack,
+        # which has none of this example's code.
+        take = (r":\s+[^.:]*you may take this example's instead, with\s+"
+                r"`cp [a-z_]+/main\.cpp mine/[a-z_]+/`\.")
+        if pack.kind == STUDENTS:
+            text = re.sub(take, ".", text)
+        else:
+            text = re.sub(r"`cp [a-z_]+/main\.cpp mine/[a-z_]+/`",
+                          "`cmake -E copy code/main.cpp my_code/main.cpp`, from this example's "
+                          "folder in the pack", text)
         text = f"# Your turn: `{example.name}`\n\n" + text
         return Page(f"{example.name}/assignment.md", squeeze(rewritten(text, self.names)),
                     self.project / example.name, f"Your turn: {example.name}",
