@@ -467,17 +467,18 @@ class Writer:
         if pack.kind == TEACHERS:
             reading += [
                 "- [The lesson plan](lesson-plan.md)",
-                "- [Grading a class](grading.md), with the rubric",
-                f"- [The quiz]({QUIZ_FILE}), in Moodle XML: one question for each exercise "
-                "(TEACHING.md says how to import it)",
+                "- [Grading a class](grading.md)",
             ]
+            if self.quiz:
+                reading.append(f"- [The quiz]({QUIZ_FILE}), in Moodle XML: one question for each "
+                               "exercise (TEACHING.md says how to import it)")
         what = ("the students' pack: every page and picture, and each example's code, but for "
                 "an example that ends with a Your-turn exercise, whose assignment and start are "
                 "here instead" + (", with a check kit" if self.kits else "") +
                 "; without the answers"
                 if pack.kind == STUDENTS else
                 "the teachers' pack: all of the students' pack, and the answers, the code of "
-                "every example, the lesson plan, grading and the quiz")
+                "every example, the lesson plan and grading" + (", and the quiz" if self.quiz else ""))
         text = "".join([
             f"# {title}\n\n",
             f"This is {what}. Open each page as HTML (`.html`) or Markdown (`.md`).\n\n",
