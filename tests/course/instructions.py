@@ -9,8 +9,9 @@ library.
 From the exercise guide (exercises.md), each command block is run from
 the folder the sentence before it names ("from `one_to_one/code`"), and,
 for a block that builds or runs an example, from each other example's
-folder that the pack holds too, with its name; from each handout that has
-code, its own "Build and run this example alone". Every command must end
+folder that the pack holds too, with its name; from each assignment, its
+commands, from its example's folder, which must copy the start; from each
+handout that has code, its own "Build and run this example alone". Every command must end
 with status 0, but for these:
   - "Undo an edit": between keeping the clean copy and copying the file
     back, main.cpp is edited; after, it must be the original again;
@@ -167,6 +168,19 @@ def main(argv=None) -> int:
                 else:
                     for command in commands:
                         runner.run(folder, command)
+            # Each assignment's commands, from its example's folder, where they
+            # copy the start.
+            for example in [e.name for e in listed if e.your_turn]:
+                for section, _, commands in blocks_of(pack / example / "assignment.md"):
+                    for command in commands:
+                        runner.run(example, command)
+                copied = sorted(p.relative_to(pack / example / "my_code").as_posix()
+                                for p in (pack / example / "my_code").rglob("*") if p.is_file())
+                start = sorted(p.relative_to(pack / example / "start").as_posix()
+                               for p in (pack / example / "start").rglob("*") if p.is_file())
+                if not copied or copied != start:
+                    raise Failed(f"{example}: the assignment's commands do not copy start/ to "
+                                 "my_code")
             # Each handout's own commands, from its folder code/.
             for name in with_code:
                 for section, _, commands in blocks_of(pack / name / "handout.md"):
