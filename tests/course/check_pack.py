@@ -25,6 +25,7 @@ the pack, the page and what is wrong, when:
 
 import argparse
 import json
+import posixpath
 import re
 import shutil
 import sys
@@ -74,6 +75,21 @@ class Checker:
             self.check_svg(path, (root / path).read_text(encoding="utf-8"))
         for example in self.examples:
             self.check_example(example)
+        self.no_file_unshown(files)
+
+    def no_file_unshown(self, files):
+        """Every diagram and picture of the pack is shown by one of its
+        pages: one that no page shows, such as an answer's diagram, is
+        there by mistake."""
+        shown = set()
+        for path in (f for f in files if f.endswith(".html")):
+            text = (self.root / path).read_text(encoding="utf-8")
+            for destination in re.findall(r'\s(?:href|src)="([^"#]*)', text):
+                shown.add(posixpath.normpath(posixpath.join(posixpath.dirname(path),
+                                                            unquote(destination))))
+        for path in sorted(f for f in files if f.endswith((".svg", ".png"))):
+            if path not in shown:
+                self.fail(self.where(path), "is in the pack, but no page shows it")
 
     def where(self, path):
         return f"{self.kind}/{path}"

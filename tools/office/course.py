@@ -227,12 +227,17 @@ class Writer:
             images: Dict[str, Dict[int, Tuple[int, str]]] = {}
             for (name, blocks), drawn in zip(places, results):
                 images[name] = {}
+                answered = self.answered_lines(self.documents[name])
                 for block, diagram in zip(blocks, drawn):
+                    # A diagram of an answer, or of what follows the Your-turn
+                    # section, is the teachers' alone.
+                    shown_in = [pack for pack in packs
+                                if pack.kind == TEACHERS or block.line not in answered]
                     for suffix in ("svg", "png"):
                         data = (Path(work) / name / f"{diagram['name']}.{suffix}").read_bytes()
-                        for pack in packs:
+                        for pack in shown_in:
                             pack.add_file(f"{name}/{diagram['name']}.{suffix}", data)
-                    for pack in packs:
+                    for pack in shown_in:
                         pack.widths[f"{diagram['name']}.png"] = diagram["width"]
                     alt = diagram["name"][len(name) + 1:].replace("-", " ")
                     images[name][block.line] = (block.end_line, (
@@ -240,6 +245,19 @@ class Writer:
         return images
 
     # The pages of an example ---------------------------------------------
+
+    @staticmethod
+    def answered_lines(document: markdown.Document) -> Set[int]:
+        """The lines of a README that only the answers show: each
+        exercise's <details> section, and the section after the Your-turn
+        one."""
+        lines = set()
+        for exercise in document.exercises:
+            lines.update(range(exercise.details_line, exercise.details_end_line + 1))
+        turn = document.your_turn
+        if turn and turn.after_line:
+            lines.update(range(turn.after_line, turn.after_end_line + 1))
+        return lines
 
     def handout_and_answers(self, pack: Pack, example, diagrams) -> Tuple[Page, Page]:
         """The handout, and the answers, as the one handout writer
