@@ -1,8 +1,7 @@
 """Runs every command that the students' pack gives, as a student would:
 the pack unzipped to a fresh folder, and nothing on the PATH but a
-compiler, CMake and its build tools, valgrind and, for a check kit where
-the pack has them, Python and bubblewrap; GoogleTest is the system's
-library.
+compiler, CMake and its build tools, and valgrind; GoogleTest is the
+system's library.
 
     python3 instructions.py --settings FILE
 
@@ -11,23 +10,18 @@ the folder the sentence before it names ("from `one_to_one/code`"), and,
 for a block that builds or runs an example, from each other example's
 folder that the pack holds too, with its name; from each assignment, its
 commands, from its example's folder, which must copy the start; from each
-handout that has code, its own "Build and run this example alone". Every command must end
-with status 0, but for these:
-  - "Undo an edit": between keeping the clean copy and copying the file
-    back, main.cpp is edited; after, it must be the original again;
-  - "Check your turn", for each Your-turn exercise: the check on the start,
-    unchanged, must fail and say which tests failed; the check on the
-    finished code (the teachers' pack's) must pass.
-Each command is printed with its folder and how it ended.
+handout that has code, its own "Build and run this example alone". Every
+command must end with status 0, and a run of an example's program print
+exactly its lines; in "Undo an edit", main.cpp is edited between keeping
+the clean copy and copying the file back, after which it must be the
+original again. Each command is printed with its folder and how it ended.
 """
 
 import argparse
 import json
-import os
 import re
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 import zipfile
@@ -38,8 +32,8 @@ from office import examples, markdown, process
 # The programs a student needs, and those the compiler and the build tools
 # call in turn.
 TOOLS = ["cmake", "ctest", "make", "ninja", "c++", "g++", "gcc", "cc", "cpp", "as", "ld",
-         "ld.bfd", "ar", "ranlib", "nm", "objcopy", "strip", "valgrind", "valgrind.bin", "python3",
-         "bwrap", "sh", "uname"]
+         "ld.bfd", "ar", "ranlib", "nm", "objcopy", "strip", "valgrind", "valgrind.bin", "sh",
+         "uname"]
 # A build or a run of an example, which the guide gives for one example and
 # which holds for each.
 PER_EXAMPLE = ("Build and run an example alone", "With the sanitizers", "Under valgrind")
@@ -53,8 +47,7 @@ def tool_folder(where: Path) -> Path:
     folder = where / "bin"
     folder.mkdir()
     for name in TOOLS:
-        # This Python itself, not a launcher script in front of it.
-        found = sys.executable if name == "python3" else shutil.which(name)
+        found = shutil.which(name)
         if found:
             (folder / name).symlink_to(found)
     return folder
@@ -80,22 +73,19 @@ class Runner:
     def __init__(self, pack: Path, env):
         self.pack, self.env, self.ran = pack, env, []
 
-    def run(self, folder: str, command: str, status="0", prints=None,
-            expected: Path = None) -> process.Finished:
+    def run(self, folder: str, command: str, expected: Path = None) -> process.Finished:
         cwd = self.pack / folder
         words = shlex.split(command)
         finished = process.run(words, cwd=cwd, env=self.env, timeout=600)
         self.ran.append(f"{folder}: {command}: {finished.describe()}")
         print(self.ran[-1], flush=True)
         output = (finished.stdout + finished.stderr).decode("utf-8", "replace")
-        ok = finished.status == 0 if status == "0" else finished.status not in (0, None)
-        if ok and expected is not None and finished.stdout != expected.read_bytes():
+        if finished.status != 0:
+            raise Failed(f"from {folder}, `{command}` {finished.describe()}, where the page "
+                         f"expects it to succeed:\n{output[-3000:]}")
+        if expected is not None and finished.stdout != expected.read_bytes():
             raise Failed(f"from {folder}, `{command}` does not print exactly {expected}; it "
                          f"printed:\n{finished.stdout.decode('utf-8', 'replace')}")
-        if not ok or (prints and not re.search(prints, output)):
-            raise Failed(f"from {folder}, `{command}` {finished.describe()}, where the page "
-                         f"{'expects it to succeed' if status == '0' else 'says it fails'}"
-                         f"{'' if not prints else f' and prints {prints!r}'}:\n{output[-3000:]}")
         return finished
 
 
@@ -149,22 +139,6 @@ def main(argv=None) -> int:
                         if main_cpp.read_bytes() != original:
                             raise Failed(f"{folder}: after the undo, code/main.cpp is not the "
                                          "original")
-                elif section == "Check your turn":
-                    example = folder.split("/")[0]
-                    for other in [e.name for e in listed if e.your_turn]:
-                        place = folder.replace(example, other, 1)
-                        if place.endswith("/check"):
-                            for command in commands:
-                                runner.run(place, command, status="nonzero",
-                                           prints=r"FAILED|not built|does not compile|missing")
-                            mine = pack / other / "my_code"
-                            shutil.rmtree(mine)
-                            shutil.copytree(out / "teachers" / other / "code", mine)
-                            for command in commands:
-                                runner.run(place, command, prints=r"passed")
-                        else:
-                            for command in commands:
-                                runner.run(place, command)
                 else:
                     for command in commands:
                         runner.run(folder, command)
@@ -192,7 +166,7 @@ def main(argv=None) -> int:
             print(f"instructions: {failure}", file=sys.stderr)
             return 1
     print(f"instructions: {len(runner.ran)} commands of the students' pack ran as its pages say, "
-          "with nothing else on the PATH than the build tools, valgrind, Python and bubblewrap")
+          "with nothing else on the PATH than the build tools and valgrind")
     return 0
 
 

@@ -22,10 +22,9 @@ Both packs hold:
                        for an example whose code is a Your-turn exercise)
   <example>/objects    main's objects after each line, each step an SVG
                        image, with step buttons a script adds on top
-  <example>/assignment, start/, check/
-                       for a Your-turn exercise: the assignment, its start
-                       (made by the README's own start commands) and the
-                       check kit (office.kit)
+  <example>/assignment, start/
+                       for a Your-turn exercise: the assignment, and its
+                       start, made by the README's own start commands
   <example>/<diagram>.svg, .png, LICENSE.txt, style.css
 The teachers' pack adds, for each example, answers (each exercise's answer,
 and the section after the Your-turn one) and the code of every example;
@@ -34,8 +33,7 @@ lesson-plan and grading (from TEACHING.md) and the quiz file (office.quiz).
 Every link is relative and leads inside its pack; a link to what the pack
 does not hold becomes its text. The settings file is JSON: {"project",
 "out", "node", "chromium", "recordings" (the folder of the objects
-recorder's <example>.json, or ""), "dot", "quiz" (the quiz file, or ""),
-"kits" (whether to write the check kits)}.
+recorder's <example>.json, or ""), "dot", "quiz" (the quiz file, or "")}.
 """
 
 import argparse
@@ -180,7 +178,6 @@ class Writer:
         self.recordings = Path(settings["recordings"]) if settings.get("recordings") else None
         self.dot = settings.get("dot") or "dot"
         self.quiz = Path(settings["quiz"]) if settings.get("quiz") else None
-        self.kits = bool(settings.get("kits"))
         self.examples = examples.load(self.project)
         self.names = [example.name for example in self.examples]
         self.readme = self.read(self.project / "README.md")
@@ -270,12 +267,10 @@ class Writer:
         skipped = []
         your_turn = document.your_turn
         if your_turn:
-            kit = (" and a check kit, which checks your code with this example's tests"
-                   if self.kits else "")
             replaced[your_turn.line] = (your_turn.end_line, (
                 f"## {your_turn.heading}\n\n"
                 "Write this example yourself: [its assignment](assignment.md) says what to build, "
-                f"and gives its start{kit}.\n\n"))
+                "and gives its start.\n\n"))
         objects = self.objects_heading(document)
         if objects and self.recording(example.name):
             replaced[objects.line] = (objects.end_line, (
@@ -368,19 +363,9 @@ class Writer:
         # The check: the paragraph, its command and what follows, to the end.
         check_line = next((n for n in range(block.end_line + 1, your_turn.end_line + 1)
                            if document.lines[n - 1].startswith("**Check.**")), None)
-        if check_line is not None and not self.kits:
-            # Without a check kit, the pack has no command to check it with.
+        if check_line is not None:
+            # The pack has no command that checks a learner's folder.
             replaced[check_line] = (your_turn.end_line, "")
-        elif check_line is not None:
-            replaced[check_line] = (your_turn.end_line, (
-                "**Check.** The folder [`check/`](check/README.md) beside this page is the check "
-                "kit: this example's tests, its build file and the grading engine. From it, with "
-                "your folder beside it as above:\n\n"
-                "```sh\npython3 check.py ../my_code\n```\n\n"
-                "It builds your folder in this example's place and prints, for each test, whether "
-                "it passed, in words, and how many passed. A member that is missing or declared "
-                "otherwise is named in one line, before anything the compiler says. "
-                "[The exercise guide](../exercises.md#check-your-turn) says what it needs.\n"))
         text = kept_lines(document, your_turn.line + 1, your_turn.end_line, replaced, [])
         # The example's own main.cpp, which the README lets the learner take:
         # from the teachers' pack's code, and not in the students' pack,
@@ -437,16 +422,8 @@ class Writer:
     # The pages of both packs ---------------------------------------------
 
     def guide_page(self, name: str, title: str) -> Page:
-        """A page written for the packs; without the check kits, its
-        section on them, "Check your turn" or "The check kit", is left
-        out."""
+        """A page written for the packs (tools/course/pages)."""
         text = (PAGES_DIR / f"{name}.md").read_text(encoding="utf-8")
-        if not self.kits:
-            document = markdown.read(text)
-            for heading in reversed(document.headings):
-                if heading.text in ("Check your turn", "The check kit"):
-                    lines = document.lines
-                    text = "".join(lines[:heading.line - 1] + lines[heading.end_line:])
         return Page(f"{name}.md", squeeze(text), self.project, title)
 
     def top_section(self, path: str, heading_text: str) -> Page:
@@ -466,7 +443,6 @@ class Writer:
                      if self.recording(example.name) else "",
                      f"[assignment]({example.name}/assignment.md), "
                      f"[start]({example.name}/start/CMakeLists.txt)"
-                     + (f", [check kit]({example.name}/check/README.md)" if self.kits else "")
                      if example.your_turn else ""]
             if pack.kind == TEACHERS:
                 cells.append(f"[answers]({example.name}/answers.md)")
@@ -478,8 +454,7 @@ class Writer:
             "- [Which relationship is which](relationships.md), the checklist",
             "- [From C++ to UML](uml.md)",
             "- [How the exercises work](exercises.md): building an example alone, with the "
-            "sanitizers and under valgrind, and undoing an edit"
-            + (", and checking a Your-turn exercise" if self.kits else ""),
+            "sanitizers and under valgrind, and undoing an edit",
             "- [Install](install.md): what to install, on each platform",
         ]
         if pack.kind == TEACHERS:
@@ -492,8 +467,7 @@ class Writer:
                                "exercise (TEACHING.md says how to import it)")
         what = ("the students' pack: every page and picture, and each example's code, but for "
                 "an example that ends with a Your-turn exercise, whose assignment and start are "
-                "here instead" + (", with a check kit" if self.kits else "") +
-                "; without the answers"
+                "here instead; without the answers"
                 if pack.kind == STUDENTS else
                 "the teachers' pack: all of the students' pack, and the answers, the code of "
                 "every example, the lesson plan and grading" + (", and the quiz" if self.quiz else ""))
@@ -668,12 +642,6 @@ class Writer:
                 pack.pages.append(handout)
                 if example.your_turn:
                     pack.pages.append(self.assignment(pack, example))
-                    if self.kits:
-                        from office import kit
-                        kit.write(self.project, example.name, pack.root / example.name / "check")
-                        for file in (pack.root / example.name / "check").rglob("*"):
-                            if file.is_file():
-                                pack.files.add(file.relative_to(pack.root).as_posix())
                 if self.recording(example.name):
                     pack.pages.append(self.objects(pack, example, render))
                 if pack.kind == TEACHERS:
