@@ -76,6 +76,23 @@ class Checker:
         for example in self.examples:
             self.check_example(example)
         self.no_file_unshown(files)
+        if kind == "students":
+            self.no_outcome_elsewhere(files)
+
+    def no_outcome_elsewhere(self, files):
+        """No page of the students' pack but the handouts, which the check
+        of each example reads, states an exercise's outcome: those pages
+        stand without the exercises, and may be read before them."""
+        outcomes = [(name, exercise.heading, outcome)
+                    for name, document in self.documents.items()
+                    for exercise in document.exercises for outcome in exercise.outcomes]
+        for path in sorted(f for f in files if f.endswith(".md")
+                           and not f.endswith("/handout.md")):
+            folded = markdown.fold_for_search((self.root / path).read_text(encoding="utf-8"))[0]
+            for name, heading, outcome in outcomes:
+                if markdown.fold_for_search(outcome)[0] in folded:
+                    self.fail(self.where(path), f"states \"{outcome}\", the outcome of "
+                              f"{name}'s exercise \"{heading}\", which it does not hold")
 
     def no_file_unshown(self, files):
         """Every diagram and picture of the pack is shown by one of its

@@ -83,6 +83,9 @@ FAULTS = {
     "outcome_in_handout": ("students", "sample/handout.md",
                            swap("What does it print?\n",
                                 "What does it print? It prints 7 twice.\n")),
+    # An outcome told on a page that stands without the exercise.
+    "outcome_elsewhere": ("students", "relationships.md",
+                          swap("| | Composition |", "It prints 7 twice.\n\n| | Composition |")),
     # A marker comment kept.
     "marker_kept": ("students", "sample/handout.md",
                     swap("What does it print?\n",
