@@ -32,15 +32,6 @@ def start(folder: Path) -> None:
     shutil.copy(PROJECT / EXAMPLE / "CMakeLists.txt", folder / "CMakeLists.txt")
 
 
-def same_every_run(text: str) -> str:
-    """The words of a check without what differs from run to run: the
-    place of the log, the addresses and the times that a failed test
-    prints."""
-    text = re.sub(r"The whole log: \S+", "The whole log: LOG", text)
-    text = re.sub(r"0x[0-9a-fA-F]+", "0x...", text)
-    return re.sub(r"\([0-9]+ ms( total)?\)", "(N ms)", text)
-
-
 class Kit(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -125,7 +116,7 @@ class Kit(unittest.TestCase):
                                       text=True, timeout=900, check=False, env=env)
                        for command, env in (([sys.executable, "check.py"], alone),
                                             (mine, None))]
-                said = [same_every_run(done.stdout + done.stderr) for done in ran]
+                said = [kit.same_every_run(done.stdout + done.stderr) for done in ran]
                 self.assertEqual(said[0], said[1])
                 self.assertEqual(ran[0].returncode, ran[1].returncode, said[0])
                 self.assertEqual(ran[0].returncode, 0 if kind == "correct" else 1, said[0])

@@ -65,6 +65,16 @@ sys.exit(mine.main(["--project", str(HERE / "project"), "--work", str(HERE / "bu
 '''
 
 
+def same_every_run(text: str) -> str:
+    """What a check says, without what differs from one run to the next of
+    the same check: the place of the whole log, and the addresses and the
+    times that a failed test prints. A kit's words and the mine workflow's
+    on the same folder are the same once so read."""
+    text = re.sub(r"The whole log: \S+", "The whole log: LOG", text)
+    text = re.sub(r"0x[0-9a-fA-F]+", "0x...", text)
+    return re.sub(r"\([0-9]+ ms( total)?\)", "(N ms)", text)
+
+
 def configure_inputs(build: Path) -> List[str]:
     """Every file that configuring read, as the build's rule that configures
     again lists them."""
@@ -126,6 +136,9 @@ def write(project: Path, example: str, out: Path, work: Path, build_file: str,
     learner finds it beside the kit, for the note on a folder without it."""
     project = project.resolve()
     reference = references.make(project, example, work.resolve(), cxx, valgrind, [], timeout)
+    if not any(test.kind == "valgrind" for test in reference.tests):
+        raise references.ReferenceError(f"the project's build lists no valgrind test for "
+                                        f"{example}: valgrind was not found by its build")
     saved = references.to_saved(reference)
     if out.exists():
         shutil.rmtree(out)
