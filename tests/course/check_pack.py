@@ -5,9 +5,12 @@ folder, so that nothing in them can lean on where they were written.
 
 The settings file is the pack writer's (office.course). It fails, naming
 the pack, the page and what is wrong, when:
-- a page or folder that the pack must hold is missing, or one that it must
-  not hold is there (the answers, or a Your-turn example's code, in the
-  students' pack); a zip does not hold exactly its folder's files;
+- a page or folder that the pack must hold is missing (a Your-turn
+  example's check kit, where the packs have them; in the teachers' pack,
+  each example's rubric, as tools/grading/rubrics has it), or one that it
+  must not hold is there (the answers, the rubrics, or a Your-turn
+  example's code, in the students' pack); a zip does not hold exactly its
+  folder's files;
 - a link, image or stylesheet of a page, Markdown or HTML, is not relative,
   leads outside the pack or to nothing, or to an anchor that its page does
   not have; a link of a README to a page the pack holds is lost (made text);
@@ -45,6 +48,7 @@ CHECKOUT_WORDS = [r"--preset", r"\bmine/", r"\bgit (checkout|clone|diff)\b",
 class Checker:
     def __init__(self, settings):
         self.project = Path(settings["project"])
+        self.kits = bool(settings.get("kits"))
         self.examples = examples.load(self.project)
         self.names = [example.name for example in self.examples]
         self.documents = {name: markdown.read_file(self.project / name / "README.md")
@@ -126,6 +130,17 @@ class Checker:
                           "finished code of the Your-turn exercise")
             if example.your_turn:
                 must += [f"{name}/assignment.html", f"{name}/start/CMakeLists.txt"]
+                if self.kits:
+                    must += [f"{name}/check/README.html", f"{name}/check/check.py",
+                             f"{name}/check/reference.json"]
+            rubric = self.project / "tools" / "grading" / "rubrics" / f"{name}.json"
+            if self.kind == "teachers" and rubric.is_file():
+                held = self.root / "rubrics" / f"{name}.json"
+                if not held.is_file() or held.read_bytes() != rubric.read_bytes():
+                    self.fail(self.where(f"rubrics/{name}.json"), "is not the rubric of "
+                              f"{name}, tools/grading/rubrics/{name}.json")
+            elif f"rubrics/{name}.json" in files:
+                self.fail(self.where(f"rubrics/{name}.json"), "is in the students' pack")
             if self.kind == "teachers":
                 must.append(f"{name}/answers.html")
             elif any(f.startswith(f"{name}/answers") for f in files):

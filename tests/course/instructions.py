@@ -20,8 +20,9 @@ the clean copy and copying the file back, after which it must be the
 original again. And, for each Your-turn exercise, its check kit's command
 (from the guide's "Check your turn", the assignment and the kit's page,
 each from the kit's folder check/): on the start, as the guide copies it,
-it must fail and say why; on the finished code (the teachers' pack's) it
-must pass; and each time it must say the very words, and end with the
+it must fail and say why, run without bubblewrap, which it must say
+first; on the finished code (the teachers' pack's) it must pass, in its
+sandbox; and each time it must say the very words, and end with the
 very status, of the mine workflow run from the checkout on the same folder
 (office.grading.mine --folder), but for what differs between two runs of
 one check (office.grading.kit.same_every_run), and say nothing of a
@@ -60,8 +61,8 @@ class Failed(Exception):
     pass
 
 
-def tool_folder(where: Path, names) -> Path:
-    folder = where / "bin"
+def tool_folder(where: Path, names, name="bin") -> Path:
+    folder = where / name
     folder.mkdir()
     for name in names:
         # This Python itself, not a launcher script in front of it.
@@ -92,10 +93,10 @@ class Runner:
         self.pack, self.env, self.ran = pack, env, []
 
     def run(self, folder: str, command: str, expected: Path = None,
-            fails: bool = False) -> process.Finished:
+            fails: bool = False, env=None) -> process.Finished:
         cwd = self.pack / folder
         words = shlex.split(command)
-        finished = process.run(words, cwd=cwd, env=self.env, timeout=900)
+        finished = process.run(words, cwd=cwd, env=env or self.env, timeout=900)
         self.ran.append(f"{folder}: {command}: {finished.describe()}")
         print(self.ran[-1], flush=True)
         output = (finished.stdout + finished.stderr).decode("utf-8", "replace")
@@ -117,12 +118,21 @@ class KitCheck:
     """A check kit's command, and the mine workflow's on the same folder,
     run from the checkout: the same words, and the same status."""
 
-    def __init__(self, runner: Runner, project: Path, work: Path):
+    def __init__(self, runner: Runner, project: Path, work: Path, without_bwrap: dict):
         self.runner, self.project, self.work = runner, project, work
+        self.without_bwrap = without_bwrap
 
-    def run(self, folder: str, command: str, passes: bool) -> None:
-        finished = self.runner.run(folder, command, fails=not passes)
+    def run(self, folder: str, command: str, passes: bool, sandbox: bool = True) -> None:
+        """Runs the kit's command, and then the mine workflow's; without
+        the sandbox, with no bubblewrap on the PATH, which both must say
+        first."""
+        env = self.runner.env if sandbox else self.without_bwrap
+        finished = self.runner.run(folder, command, fails=not passes, env=env)
         said = (finished.stdout + finished.stderr).decode("utf-8", "replace")
+        if not sandbox and not said.startswith("bubblewrap is not installed, so your code runs "
+                                               "here without the sandbox"):
+            raise Failed(f"from {folder}, `{command}`, without bubblewrap, does not say so "
+                         f"first:\n{said}")
         for pattern in CHECKOUT_WORDS:
             found = re.search(pattern, said)
             if found:
@@ -137,7 +147,7 @@ class KitCheck:
         if words[:2] != ["python3", "check.py"]:
             raise Failed(f"from {folder}, `{command}` is not the check kit's command")
         example = folder.split("/")[0]
-        env = dict(self.runner.env, PYTHONPATH=str(self.project / "tools"))
+        env = dict(env, PYTHONPATH=str(self.project / "tools"))
         mine = process.run([sys.executable, "-S", "-m", "office.grading.mine", "--project",
                             str(self.project), "--work", str(self.work / example), "--example",
                             example, "--build-file", "start/CMakeLists.txt", "--folder"]
@@ -179,7 +189,9 @@ def main(argv=None) -> int:
         env = {"PATH": str(tool_folder(fresh, TOOLS + (KIT_TOOLS if has_kits else []))),
                "HOME": str(home), "LANG": "C.UTF-8", "TMPDIR": str(fresh)}
         runner = Runner(pack, env)
-        kit_check = KitCheck(runner, Path(settings["project"]), fresh / "mine")
+        without_bwrap = dict(env, PATH=str(tool_folder(
+            fresh, TOOLS + [name for name in KIT_TOOLS if name != "bwrap"], "bin-without-bwrap")))
+        kit_check = KitCheck(runner, Path(settings["project"]), fresh / "mine", without_bwrap)
         with_code = [e.name for e in listed if (pack / e.name / "code").is_dir()]
         try:
             for section, folder, commands in blocks_of(pack / "exercises.md"):
@@ -208,13 +220,14 @@ def main(argv=None) -> int:
                                          "original")
                 elif section == "Check your turn":
                     # For each Your-turn exercise: the start copied, and the
-                    # kit's check of it, which must fail.
+                    # kit's check of it, which must fail; here without
+                    # bubblewrap, which it must say.
                     example = folder.split("/")[0]
                     for other in your_turn:
                         place = folder.replace(example, other, 1)
                         for command in commands:
                             if place.endswith("/check"):
-                                kit_check.run(place, command, passes=False)
+                                kit_check.run(place, command, passes=False, sandbox=False)
                             else:
                                 runner.run(place, command)
                 else:

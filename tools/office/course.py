@@ -30,7 +30,9 @@ Both packs hold:
   <example>/<diagram>.svg, .png, LICENSE.txt, style.css
 The teachers' pack adds, for each example, answers (each exercise's answer,
 and the section after the Your-turn one) and the code of every example;
-lesson-plan and grading (from TEACHING.md) and the quiz file (office.quiz).
+lesson-plan and grading (from TEACHING.md, with links to each example's
+rubric, rubrics/<example>.json, from tools/grading/rubrics) and the quiz
+file (office.quiz).
 
 Every link is relative and leads inside its pack; a link to what the pack
 does not hold becomes its text. The settings file is JSON: {"project",
@@ -550,7 +552,8 @@ class Writer:
         if pack.kind == TEACHERS:
             reading += [
                 "- [The lesson plan](lesson-plan.md)",
-                "- [Grading a class](grading.md)",
+                "- [Grading a class](grading.md)"
+                + (", and each example's rubric" if self.rubrics() else ""),
             ]
             if self.quiz:
                 reading.append(f"- [The quiz]({QUIZ_FILE}), in Moodle XML: one question for each "
@@ -572,10 +575,29 @@ class Writer:
         ])
         return Page("index.md", squeeze(rewritten(text, self.names)), self.project, title)
 
-    def teaching_section(self, path: str, pattern: str, what: str) -> Page:
+    def teaching_section(self, path: str, pattern: str, what: str, after: str = "") -> Page:
         heading = find_heading(self.teaching, pattern, what)
-        text = f"# {heading.text}\n" + "".join(section_lines(self.teaching, heading))
+        text = f"# {heading.text}\n" + "".join(section_lines(self.teaching, heading)) + after
         return Page(path, squeeze(text), self.project, heading.text)
+
+    def rubrics(self) -> List[str]:
+        """The examples that have a rubric (tools/grading/rubrics)."""
+        return [name for name in self.names
+                if (self.project / "tools" / "grading" / "rubrics" / f"{name}.json").is_file()]
+
+    def grading_page(self) -> Page:
+        """How to grade a class, from TEACHING.md, and the rubrics, which
+        this pack holds, each a link."""
+        rubrics = self.rubrics()
+        after = ""
+        if rubrics:
+            links = "\n".join(f"- [`{name}`](rubrics/{name}.json)" for name in rubrics)
+            after = ("\n## The rubrics in this pack\n\n"
+                     "Grading runs in a checkout of the project, as above. The rubric of each "
+                     "example, `tools/grading/rubrics/<example>.json` there, is also in this "
+                     "pack's folder `rubrics/`, to read and to edit: a copy edited here is given "
+                     "to grading with `--rubric FILE`.\n\n" + links + "\n")
+        return self.teaching_section("grading.md", "grading a class", "Grading a class", after)
 
     # Links -----------------------------------------------------------------
 
@@ -752,8 +774,10 @@ class Writer:
             if pack.kind == TEACHERS:
                 pack.pages.append(self.teaching_section("lesson-plan.md", "a lesson plan",
                                                         "A lesson plan"))
-                pack.pages.append(self.teaching_section("grading.md", "grading a class",
-                                                        "Grading a class"))
+                pack.pages.append(self.grading_page())
+                for name in self.rubrics():
+                    pack.add_file(f"rubrics/{name}.json", (self.project / "tools" / "grading" /
+                                                           "rubrics" / f"{name}.json").read_bytes())
                 if self.quiz:
                     pack.add_file(QUIZ_FILE, self.quiz.read_bytes())
             pack.pages.append(self.index(pack))
