@@ -6,10 +6,11 @@
 # runs python3 -m office.<module> with tools/ on the module search path and
 # no byte-code written into the source tree.
 #
-# office_python_tests(<folder> <module> <prefix> LABELS <label>...) adds a
-# test for each test case of the unittest module <folder>/<module>.py,
-# named <prefix>.<class>.<case>: the case's class, and its method's name
-# without "test_".
+# office_python_tests(<folder> <module> <prefix> LABELS <label>...
+#                     [PROPERTIES <property> <value>...]) adds a test for each
+# test case of the unittest module <folder>/<module>.py, named
+# <prefix>.<class>.<case>: the case's class, and its method's name without
+# "test_"; each with the labels, and any other test properties given.
 
 find_package(Python3 3.9 COMPONENTS Interpreter)
 set(office_have_python ${Python3_Interpreter_FOUND})
@@ -27,7 +28,7 @@ set(office_python ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/tools
     PYTHONDONTWRITEBYTECODE=1 ${OFFICE_PYTHON} -m)
 
 function(office_python_tests folder module prefix)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;PROPERTIES")
   set(file ${folder}/${module}.py)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   execute_process(COMMAND ${office_python} office.testcases ${folder} ${module}
@@ -42,6 +43,7 @@ function(office_python_tests folder module prefix)
     string(REGEX REPLACE "^[^.]*\\.([^.]*)\\.test_" "\\1." name "${case}")
     add_test(NAME ${prefix}.${name}
       COMMAND ${office_python} unittest ${case} WORKING_DIRECTORY ${folder})
-    set_tests_properties(${prefix}.${name} PROPERTIES LABELS "${arg_LABELS}")
+    set_tests_properties(${prefix}.${name} PROPERTIES LABELS "${arg_LABELS}"
+                         ${arg_PROPERTIES})
   endforeach()
 endfunction()

@@ -1,0 +1,227 @@
+"""The runner of the builds of a folder alone (office.alone) builds what a
+test's name says, and rejects what is not so, saying why.
+
+The cases that build run the runner as the tests run it, as a command, on
+small folders of their own, with the settings of the build that runs them
+(the file that OFFICE_ALONE_SETTINGS names), and judge its exit status and
+words here, so that a runner that always exits 0 fails them."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from office import alone
+
+HERE = Path(__file__).resolve().parent
+PROJECT = HERE.parents[1]
+WRONG_EXERCISES = PROJECT / "tests" / "docs" / "fixtures" / "wrong_exercises"
+
+# A folder of the examples' layout, with a class and a main, and what it prints.
+CLASS_HEADER = """#pragma once
+
+class Room {
+public:
+    explicit Room(int number);
+    int number() const;
+
+private:
+    int number_;
+};
+"""
+CLASS_SOURCE = """#include "Room.h"
+
+Room::Room(int number) : number_(number) {}
+
+int Room::number() const { return number_; }
+"""
+MAIN = """#include "Room.h"
+
+#include <iostream>
+
+int main() {
+    Room room(101);
+    std::cout << "Room " << room.number() << '\\n';
+    return 0;
+}
+"""
+BUILD_FILE = """cmake_minimum_required(VERSION 3.12...3.25)
+project(rooms LANGUAGES CXX)
+{standard}
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+add_library(rooms_classes STATIC src/Room.cpp)
+target_include_directories(rooms_classes PUBLIC include)
+add_executable(rooms main.cpp)
+target_link_libraries(rooms PRIVATE rooms_classes)
+"""
+DEFAULT_STANDARD = """if(NOT DEFINED CMAKE_CXX_STANDARD)
+  set(CMAKE_CXX_STANDARD 17)
+endif()"""
+
+
+class Names(unittest.TestCase):
+    def test_reads_what_each_name_builds(self):
+        cases = {
+            "one_to_one.alone.cxx11": ("one_to_one", "standard", 11),
+            "many_to_many_by_pointer.alone.cxx23": ("many_to_many_by_pointer", "standard", 23),
+            "composition.exercise.4": ("composition", "exercise", 4),
+            "aggregation.exercises": ("aggregation", "exercises", 0),
+        }
+        for name, (example, kind, number) in cases.items():
+            with self.subTest(name):
+                self.assertEqual(alone.parse_name(name),
+                                 alone.TestName(example, kind, number))
+                self.assertEqual(str(alone.parse_name(name)), name)
+
+    def test_rejects_any_other_name(self):
+        for name in ("one_to_one.alone.cxx12", "one_to_one.alone.cxx011", "one_to_one.alone",
+                     "one_to_one.alone.cxx", "one_to_one.exercise.0", "one_to_one.output",
+                     "One.alone.cxx11", "one_to_one.alone.cxx11.extra"):
+            with self.subTest(name):
+                with self.assertRaises(alone.AloneError):
+                    alone.parse_name(name)
+
+
+class Standard(unittest.TestCase):
+    """check_standard, on compile commands as CMake writes them."""
+
+    def commands(self, *flags_of_each, form="command"):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        entries = []
+        for index, flags in enumerate(flags_of_each):
+            words = ["/usr/bin/c++", "-Iinclude", *flags, "-o", f"{index}.o", "-c",
+                     f"/src/file{index}.cpp"]
+            entry = {"directory": "/build", "file": f"/src/file{index}.cpp"}
+            if form == "command":
+                entry["command"] = " ".join(words)
+            else:
+                entry["arguments"] = words
+            entries.append(entry)
+        path = Path(folder.name) / "compile_commands.json"
+        path.write_text(json.dumps(entries), encoding="utf-8")
+        return path
+
+    def test_accepts_each_spelling_of_the_standard(self):
+        cases = [(11, "-std=c++11"), (11, "-std=c++0x"), (14, "-std=c++1y"), (17, "-std=c++17"),
+                 (20, "-std=c++2a"), (20, "-std=c++20"), (23, "-std=c++2b"), (23, "-std=c++23")]
+        for standard, flag in cases:
+            for form in ("command", "arguments"):
+                with self.subTest(standard=standard, flag=flag, form=form):
+                    alone.check_standard(self.commands(["-g", flag], [flag], form=form),
+                                         standard, "rooms")
+
+    def test_rejects_every_other_standard_naming_the_source(self):
+        cases = {
+            "another standard": (11, [["-std=c++11"], ["-std=c++17"]], "file1.cpp with -std=c++17"),
+            "the GNU dialect": (11, [["-std=gnu++11"]], "file0.cpp with -std=gnu++11"),
+            "no flag at all": (17, [["-g"]], "file0.cpp with no -std= flag"),
+            "a second flag that wins": (11, [["-std=c++11", "-std=c++17"]],
+                                        "file0.cpp with -std=c++11 -std=c++17"),
+            "C++20's draft name for C++23": (23, [["-std=c++2a"]], "with -std=c++2a"),
+        }
+        for case, (standard, flags, message) in cases.items():
+            with self.subTest(case):
+                with self.assertRaises(alone.AloneError) as raised:
+                    alone.check_standard(self.commands(*flags), standard, "rooms")
+                self.assertIn(f"rooms must be built as C++{standard}", str(raised.exception))
+                self.assertIn(message, str(raised.exception))
+
+    def test_rejects_a_build_that_compiled_nothing(self):
+        with self.assertRaises(alone.AloneError) as raised:
+            alone.check_standard(self.commands(), 11, "rooms")
+        self.assertIn("lists no compile command", str(raised.exception))
+
+
+@unittest.skipUnless(os.environ.get("OFFICE_ALONE_SETTINGS"),
+                     "OFFICE_ALONE_SETTINGS names no settings of a build")
+class Runner(unittest.TestCase):
+    """The runner as a command, on folders of its own, with the settings of
+    the build that runs the tests."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.top = Path(folder.name)
+        self.project = self.top / "project"
+        (self.project / "tests" / "output" / "expected").mkdir(parents=True)
+        self.examples = {}
+
+    def folder(self, name, build_file=BUILD_FILE.format(standard=DEFAULT_STANDARD),
+               main=MAIN, output="Room 101\n", readme=None):
+        """An example folder of the project, and its expected output."""
+        folder = self.project / name
+        (folder / "include").mkdir(parents=True, exist_ok=True)
+        (folder / "src").mkdir(exist_ok=True)
+        (folder / "CMakeLists.txt").write_text(build_file.replace("rooms", name))
+        (folder / "include" / "Room.h").write_text(CLASS_HEADER)
+        (folder / "src" / "Room.cpp").write_text(CLASS_SOURCE)
+        (folder / "main.cpp").write_text(main)
+        if readme is not None:
+            (folder / "README.md").write_text(readme)
+        (self.project / "tests" / "output" / "expected" / f"{name}.txt").write_text(output)
+        self.examples[name] = str(folder)
+        return folder
+
+    def run_alone(self, name):
+        settings = json.loads(Path(os.environ["OFFICE_ALONE_SETTINGS"]).read_text())
+        settings.update(project_dir=str(self.project), work_dir=str(self.top / "work"),
+                        examples=self.examples)
+        path = self.top / "settings.json"
+        path.write_text(json.dumps(settings))
+        return subprocess.run([sys.executable, "-m", "office.alone", "--settings", str(path),
+                               name], capture_output=True, text=True, check=False)
+
+    def assertRejects(self, name, *messages):
+        result = self.run_alone(name)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        for message in messages:
+            self.assertIn(message, result.stderr)
+
+    def assertAccepts(self, name):
+        result = self.run_alone(name)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return result.stdout
+
+    def test_builds_as_the_standard_that_the_name_says(self):
+        self.folder("rooms")
+        for standard in (11, 23):
+            with self.subTest(standard=standard):
+                self.assertIn(f"builds alone as C++{standard}",
+                              self.assertAccepts(f"rooms.alone.cxx{standard}"))
+                commands = self.top / "work" / f"rooms.alone.cxx{standard}" / "build" / \
+                    "compile_commands.json"
+                self.assertIn(f"-std=c++{standard}", commands.read_text())
+
+    def test_rejects_a_folder_that_builds_as_another_standard(self):
+        # Whatever standard it is passed, this folder builds as C++17.
+        self.folder("rooms", build_file=BUILD_FILE.format(standard="set(CMAKE_CXX_STANDARD 17)"))
+        self.assertRejects("rooms.alone.cxx11", "rooms must be built as C++11",
+                           "main.cpp with -std=c++17")
+
+    def test_rejects_a_program_that_prints_otherwise(self):
+        self.folder("rooms", output="Room 102\n")
+        self.assertRejects("rooms.alone.cxx14", "does not print exactly",
+                           "standard output differs")
+
+    def test_rejects_a_folder_that_does_not_build(self):
+        self.folder("rooms", main=MAIN.replace("room.number()", "room.floor()"))
+        self.assertRejects("rooms.alone.cxx17", "building rooms failed", "floor")
+
+    def test_a_second_run_with_nothing_changed_compiles_nothing(self):
+        self.folder("rooms")
+        self.assertAccepts("rooms.alone.cxx17")
+        build = self.top / "work" / "rooms.alone.cxx17" / "build"
+        objects = sorted(build.rglob("*.o"))
+        before = [path.stat().st_mtime_ns for path in objects]
+        self.assertAccepts("rooms.alone.cxx17")
+        self.assertEqual([path.stat().st_mtime_ns for path in objects], before)
+
+
+if __name__ == "__main__":
+    unittest.main()
