@@ -138,11 +138,9 @@ class Standard(unittest.TestCase):
         self.assertIn("lists no compile command", str(raised.exception))
 
 
-@unittest.skipUnless(os.environ.get("OFFICE_ALONE_SETTINGS"),
-                     "OFFICE_ALONE_SETTINGS names no settings of a build")
-class Runner(unittest.TestCase):
-    """The runner as a command, on folders of its own, with the settings of
-    the build that runs the tests."""
+class Project(unittest.TestCase):
+    """The runner as a command, on folders of a project of its own, with
+    the settings of the build that runs the tests."""
 
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
@@ -188,6 +186,10 @@ class Runner(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         return result.stdout
 
+
+@unittest.skipUnless(os.environ.get("OFFICE_ALONE_SETTINGS"),
+                     "OFFICE_ALONE_SETTINGS names no settings of a build")
+class Runner(Project):
     def test_builds_as_the_standard_that_the_name_says(self):
         self.folder("rooms")
         for standard in (11, 23):
@@ -221,6 +223,167 @@ class Runner(unittest.TestCase):
         before = [path.stat().st_mtime_ns for path in objects]
         self.assertAccepts("rooms.alone.cxx17")
         self.assertEqual([path.stat().st_mtime_ns for path in objects], before)
+
+
+LEAK_README = """# A wrong leak exercise
+
+### 1. A leak exercise whose program leaks nothing
+
+<!-- exercise -->
+Replace
+
+<!-- replace: main.cpp -->
+```cpp
+    int value = 1;
+```
+
+with
+
+<!-- with -->
+```cpp
+    int value = 3;
+```
+
+<details>
+<summary>Answer</summary>
+
+<!-- answer: leak -->
+```text
+definitely lost
+```
+
+<!-- outcome: definitely lost -->
+
+</details>
+"""
+
+# The README of an example with one exercise of each kind that holds, for
+# the folder above; {answer} is what exercise 1 prints.
+RIGHT_README = """# Rooms
+
+### 1. Another room
+
+<!-- exercise -->
+Replace
+
+<!-- replace: main.cpp -->
+```cpp
+    Room room(101);
+```
+
+with
+
+<!-- with -->
+```cpp
+    Room room(102);
+```
+
+<details>
+<summary>Answer</summary>
+
+<!-- answer: output -->
+```text
+{answer}
+```
+
+<!-- outcome: Room 102 -->
+
+</details>
+
+### 2. Change the room
+
+<!-- exercise -->
+Replace
+
+<!-- replace: main.cpp -->
+```cpp
+    Room room(101);
+```
+
+with
+
+<!-- with -->
+```cpp
+    const Room room(101);
+    room.number_ = 3;
+```
+
+<details>
+<summary>Answer</summary>
+
+<!-- answer: no-compile -->
+<!-- diagnostic: private|protected -->
+<!-- outcome: does not compile -->
+
+</details>
+"""
+
+
+@unittest.skipUnless(os.environ.get("OFFICE_ALONE_SETTINGS"),
+                     "OFFICE_ALONE_SETTINGS names no settings of a build")
+class Exercises(Project):
+    """The exercise runner rejects an exercise that does not do what its
+    answer says, saying why, and builds an exercise from the unchanged
+    folder's tree only when that tree is of the folder as it is."""
+
+    def wrong_exercises(self, readme=None):
+        folder = self.project / "wrong_exercises"
+        shutil.copytree(WRONG_EXERCISES, folder)
+        if readme is not None:
+            (folder / "README.md").write_text(readme)
+        self.examples["wrong_exercises"] = str(folder)
+
+    def test_rejects_each_kind_of_wrong_exercise(self):
+        self.wrong_exercises()
+        cases = {1: "standard output differs",
+                 2: "the program must fail and report 'heap-use-after-free'",
+                 3: "failed to build, but without a message that matches 'no compiler says "
+                    "this'"}
+        for number, message in cases.items():
+            with self.subTest(exercise=number):
+                self.assertRejects(f"wrong_exercises.exercise.{number}",
+                                   f"exercise {number} of", message)
+
+    def test_rejects_a_leak_that_valgrind_does_not_find(self):
+        settings = json.loads(Path(os.environ["OFFICE_ALONE_SETTINGS"]).read_text())
+        if not settings["valgrind"]:
+            self.skipTest("this build has no valgrind")
+        self.wrong_exercises(LEAK_README)
+        self.assertRejects("wrong_exercises.exercise.1",
+                           "the program must fail and report 'definitely lost'")
+
+    def test_rejects_a_readme_that_the_reader_rejects(self):
+        self.wrong_exercises(LEAK_README.replace("<!-- answer: leak -->", "<!-- answer -->"))
+        self.assertRejects("wrong_exercises.exercises", "the Markdown reader rejects it",
+                           '"answer" names no kind')
+        self.assertRejects("wrong_exercises.exercise.1", "the Markdown reader rejects it")
+
+    def test_rejects_an_exercise_that_is_not_there(self):
+        self.wrong_exercises()
+        self.assertRejects("wrong_exercises.exercise.4", "has 3 exercises, not 4")
+
+    def test_builds_from_the_unchanged_tree_only_when_it_is_the_folders(self):
+        folder = self.folder("rooms", readme=RIGHT_README.format(answer="Room 102"))
+        self.assertAccepts("rooms.alone.cxx17")
+        self.assertIn("prints exactly the answer", self.assertAccepts("rooms.exercise.1"))
+        self.assertIn("does not compile", self.assertAccepts("rooms.exercise.2"))
+        work = self.top / "work" / "rooms.exercise.1"
+        self.assertTrue((work / "main_only" / "build.ninja").is_file(),
+                        "the unchanged tree was not used")
+        self.assertFalse((work / "build").exists())
+        # The classes change, and the tree of the unchanged folder is not
+        # built again: the exercise must not link the old classes.
+        (folder / "src" / "Room.cpp").write_text(
+            CLASS_SOURCE.replace("return number_;", "return number_ + 1;"))
+        (folder / "README.md").write_text(RIGHT_README.format(answer="Room 103"))
+        self.assertIn("prints exactly the answer", self.assertAccepts("rooms.exercise.1"))
+        self.assertTrue((work / "build").is_dir())
+
+    def test_the_unchanged_trees_build_of_an_exercise_is_checked_too(self):
+        self.folder("rooms", readme=RIGHT_README.format(answer="Room 101"))
+        self.assertAccepts("rooms.alone.cxx17")
+        self.assertRejects("rooms.exercise.1", "does not print exactly the answer",
+                           "standard output differs")
 
 
 if __name__ == "__main__":

@@ -428,14 +428,13 @@ def replayed_build(settings: Settings, example: str, work: Path) -> Optional[Pat
         return None
     depfile = compile_words.index("-MF") + 1
     compile_words[depfile] = f"{obj}.d"
-    if str(obj) not in link_words and main_object not in link_words:
+    if main_object not in link_words or program not in link_words:
         return None
+    # What else the link reads, made by that tree: the classes' library.
+    inputs = [str(binary / word) for word in link_words[1:]
+              if word not in (main_object, program) and not word.startswith("-")
+              and not Path(word).is_absolute() and (binary / word).is_file()]
     link_words = [replaced.get(word, word) for word in link_words]
-    if str(exe) not in link_words or str(obj) not in link_words:
-        return None
-    # What else the link reads: the classes' library, made by the tree.
-    inputs = [str(binary / word) for word in link_words
-              if not word.startswith("-") and word != str(obj) and (binary / word).is_file()]
     cd = ninja_command(["cd", str(binary)]) + " && "
     implicit = " | " + " ".join(ninja_escape(path) for path in inputs) if inputs else ""
     text = ("# Written by office.alone: the compile and link commands of the build of\n"
@@ -484,12 +483,14 @@ def run_exercise(settings: Settings, name: TestName) -> str:
 
     build_dir = None
     if setup_of(settings, name.example, exercise):
-        edited = copy_of_main(folder, edits, where)
-        write_if_changed(work / "main.cpp", edited)
-        build_dir = replayed_build(settings, name.example, work)
+        # The edited main.cpp, its object and the program, beside the build
+        # file that makes them (a whole copy's tree would be work/build).
+        relinked = work / "main_only"
+        write_if_changed(relinked / "main.cpp", copy_of_main(folder, edits, where))
+        build_dir = replayed_build(settings, name.example, relinked)
         if build_dir is not None:
-            build = [settings.make_program, "-C", str(work)]
-            run_program = [str(work / (program + settings.executable_suffix))]
+            build = [settings.make_program, "-C", str(relinked)]
+            run_program = [str(relinked / (program + settings.executable_suffix))]
     if build_dir is None:
         source, binary = work / program, work / "build"
         copy_folder(folder, source, edits, where)
