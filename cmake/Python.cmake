@@ -7,10 +7,10 @@
 # no byte-code written into the source tree.
 #
 # office_python_tests(<folder> <module> <prefix> LABELS <label>...
-#                     [PROPERTIES <property> <value>...]) adds a test for each
-# test case of the unittest module <folder>/<module>.py, named
+#                     [ENVIRONMENT <variable>=<value>...]) adds a test for
+# each test case of the unittest module <folder>/<module>.py, named
 # <prefix>.<class>.<case>: the case's class, and its method's name without
-# "test_"; each with the labels, and any other test properties given.
+# "test_"; each runs with the variables given set.
 
 find_package(Python3 3.9 COMPONENTS Interpreter)
 set(office_have_python ${Python3_Interpreter_FOUND})
@@ -28,7 +28,7 @@ set(office_python ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/tools
     PYTHONDONTWRITEBYTECODE=1 ${OFFICE_PYTHON} -m)
 
 function(office_python_tests folder module prefix)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;ENVIRONMENT")
   set(file ${folder}/${module}.py)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   execute_process(COMMAND ${office_python} office.testcases ${folder} ${module}
@@ -43,7 +43,9 @@ function(office_python_tests folder module prefix)
     string(REGEX REPLACE "^[^.]*\\.([^.]*)\\.test_" "\\1." name "${case}")
     add_test(NAME ${prefix}.${name}
       COMMAND ${office_python} unittest ${case} WORKING_DIRECTORY ${folder})
-    set_tests_properties(${prefix}.${name} PROPERTIES LABELS "${arg_LABELS}"
-                         ${arg_PROPERTIES})
+    set_tests_properties(${prefix}.${name} PROPERTIES LABELS "${arg_LABELS}")
+    if(arg_ENVIRONMENT)
+      set_tests_properties(${prefix}.${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+    endif()
   endforeach()
 endfunction()
