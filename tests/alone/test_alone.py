@@ -143,10 +143,20 @@ class Project(unittest.TestCase):
     the settings of the build that runs the tests."""
 
     def setUp(self):
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        self.top = Path(folder.name)
+        # Each case's project and work folder stay between runs in the
+        # folder that OFFICE_ALONE_SCRATCH names, if any, as the builds
+        # alone of the examples do, so that a second run builds what
+        # changed alone; else in a temporary folder.
+        scratch = os.environ.get("OFFICE_ALONE_SCRATCH")
+        if scratch:
+            self.top = Path(scratch) / self.id().split(".", 1)[1]
+        else:
+            folder = tempfile.TemporaryDirectory()
+            self.addCleanup(folder.cleanup)
+            self.top = Path(folder.name)
         self.project = self.top / "project"
+        if self.project.exists():
+            shutil.rmtree(self.project)  # each file is written again: nothing is left over
         (self.project / "tests" / "output" / "expected").mkdir(parents=True)
         self.examples = {}
 
@@ -365,19 +375,18 @@ class Exercises(Project):
     def test_builds_from_the_unchanged_tree_only_when_it_is_the_folders(self):
         folder = self.folder("rooms", readme=RIGHT_README.format(answer="Room 102"))
         self.assertAccepts("rooms.alone.cxx17")
-        self.assertIn("prints exactly the answer", self.assertAccepts("rooms.exercise.1"))
-        self.assertIn("does not compile", self.assertAccepts("rooms.exercise.2"))
-        work = self.top / "work" / "rooms.exercise.1"
-        self.assertTrue((work / "main_only" / "build.ninja").is_file(),
-                        "the unchanged tree was not used")
-        self.assertFalse((work / "build").exists())
+        reused = "main.cpp alone compiled again, with the tree of rooms.alone.cxx17"
+        self.assertIn(f"prints exactly the answer ({reused})",
+                      self.assertAccepts("rooms.exercise.1"))
+        self.assertIn(f"does not compile, with the diagnostic its answer gives ({reused})",
+                      self.assertAccepts("rooms.exercise.2"))
         # The classes change, and the tree of the unchanged folder is not
         # built again: the exercise must not link the old classes.
         (folder / "src" / "Room.cpp").write_text(
             CLASS_SOURCE.replace("return number_;", "return number_ + 1;"))
         (folder / "README.md").write_text(RIGHT_README.format(answer="Room 103"))
-        self.assertIn("prints exactly the answer", self.assertAccepts("rooms.exercise.1"))
-        self.assertTrue((work / "build").is_dir())
+        self.assertIn("prints exactly the answer (the whole copy built)",
+                      self.assertAccepts("rooms.exercise.1"))
 
     def test_the_unchanged_trees_build_of_an_exercise_is_checked_too(self):
         self.folder("rooms", readme=RIGHT_README.format(answer="Room 101"))

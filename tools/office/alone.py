@@ -491,7 +491,10 @@ def run_exercise(settings: Settings, name: TestName) -> str:
         if build_dir is not None:
             build = [settings.make_program, "-C", str(relinked)]
             run_program = [str(relinked / (program + settings.executable_suffix))]
+    how = (f"main.cpp alone compiled again, with the tree of "
+           f"{TestName(name.example, 'standard', EXERCISE_STANDARD)}")
     if build_dir is None:
+        how = "the whole copy built"
         source, binary = work / program, work / "build"
         copy_folder(folder, source, edits, where)
         configure(settings, source, binary, EXERCISE_STANDARD, program,
@@ -508,14 +511,14 @@ def run_exercise(settings: Settings, name: TestName) -> str:
             raise AloneError(f"{where} failed to build, but without a message that matches "
                              f"'{exercise.diagnostic}'; the build's messages:\n"
                              f"{output_of(finished)}")
-        return "does not compile, with the diagnostic its answer gives"
+        return f"does not compile, with the diagnostic its answer gives ({how})"
     run_step(f"building {where}", build)
     if exercise.kind == "output":
         expected = work / "expected.txt"
         write_if_changed(expected, exercise.answer.encode("utf-8"))
         check_output(settings, expected, run_program,
                      f"{where}: the program does not print exactly the answer")
-        return "prints exactly the answer"
+        return f"prints exactly the answer ({how})"
     if exercise.kind == "leak":
         if not settings.valgrind:
             raise AloneError(f"{where} is checked under valgrind, which this build has not")
@@ -526,7 +529,7 @@ def run_exercise(settings: Settings, name: TestName) -> str:
     if failures:
         raise AloneError(f"{where}: the program must fail and report '{finding}'; it ended "
                          f"with {finished.describe()}, and printed:\n{output_of(finished)}")
-    return f"fails and reports '{finding}'"
+    return f"fails and reports '{finding}' ({how})"
 
 
 def copy_of_main(folder: Path, edits, where: str) -> bytes:
