@@ -18,9 +18,10 @@ foreach(line IN LISTS listed)
   list(GET fields 1 kind)
   list(GET fields 2 setup)
   add_test(${name} ${alone} ${name})
-  # The whole builds cost the most, so they start first.
+  # A whole build with the sanitizers costs the most, so it starts first;
+  # an edit of main.cpp alone costs one compile, after its fixture.
   if(setup STREQUAL "-")
-    set_tests_properties(${name} PROPERTIES LABELS exercises COST 3 ${timeout})
+    set_tests_properties(${name} PROPERTIES LABELS exercises COST 8 ${timeout})
   else()
     set_tests_properties(${name} PROPERTIES LABELS exercises COST 1 ${timeout}
                          FIXTURES_REQUIRED ${setup})
