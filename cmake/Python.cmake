@@ -3,8 +3,10 @@
 #
 #   ${office_python} office.<module> <argument>...
 #
-# runs python3 -m office.<module> with tools/ on the module search path and
-# no byte-code written into the source tree.
+# runs python3 -m office.<module> with tools/ on the module search path, its
+# byte-code cached in the build tree, not beside the sources, and without
+# the site module: the tools use the standard library alone, and a
+# distribution's site packages can add a tenth of a second to each start.
 #
 # office_python_tests(<folder> <module> <prefix> LABELS <label>...
 #                     [ENVIRONMENT <variable>=<value>...]) adds a test for
@@ -25,7 +27,7 @@ if(office_have_python AND NOT DEFINED CACHE{OFFICE_PYTHON})
   set(OFFICE_PYTHON ${interpreter} CACHE FILEPATH "The Python 3 that runs the tools and checks")
 endif()
 set(office_python ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/tools
-    PYTHONDONTWRITEBYTECODE=1 ${OFFICE_PYTHON} -m)
+    PYTHONPYCACHEPREFIX=${CMAKE_BINARY_DIR}/pycache ${OFFICE_PYTHON} -S -m)
 
 function(office_python_tests folder module prefix)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;ENVIRONMENT")

@@ -71,7 +71,7 @@ export function plainText(text) {
 }
 
 // The exercises: each heading followed, before any other heading, by an
-// "exercise:" marker; its answer the <details> section after the marker,
+// "exercise" marker; its answer the <details> section after the marker,
 // its outcomes the "outcome:" markers inside that section.
 export function exercises(lines, scanned) {
   const found = [];
@@ -79,7 +79,7 @@ export function exercises(lines, scanned) {
     const end = h + 1 < scanned.headings.length ? scanned.headings[h + 1].line - 1 : lines.length;
     let marker = 0;
     for (let n = heading.line + 1; n <= end; n++) {
-      if (!scanned.inBlock[n] && /^\s*<!--\s*exercise:.*-->\s*$/.test(lines[n - 1])) {
+      if (!scanned.inBlock[n] && /^\s*<!--\s*exercise(:.*)?\s*-->\s*$/.test(lines[n - 1])) {
         marker = n;
         break;
       }
