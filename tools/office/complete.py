@@ -177,15 +177,20 @@ class Place:
     check: Callable  # (document, examples) -> list of problems, each "line: text"
 
 
+NUMBER = r"(\d+|" + "|".join(NUMBER_WORDS) + ")"
+
+
 def count_place(pattern: str, count_of: Callable, counted: str):
     """A phrase that counts: pattern, a regular expression over the text as
-    fold_for_search gives it, whose first group is the number."""
+    fold_for_search gives it, in which {number} stands for the number, in
+    words or as a numeral."""
 
     def check(document, listed):
         folded, sources = markdown.fold_for_search(document.text)
-        match = re.search(pattern, folded)
+        match = re.search(r"\b" + pattern.replace("{number}", NUMBER) + r"\b", folded)
         if match is None:
-            return [(0, f'no longer says "{pattern}" (the place is in office/complete.py\'s '
+            said = pattern.replace("{number}", "<number>")
+            return [(0, f'no longer says "{said}" (the place is in office/complete.py\'s '
                         "table PROSE: change it there if the sentence was rewritten)")]
         start = sources[match.start(1)]
         line = document.text.count("\n", 0, start) + 1
@@ -289,11 +294,11 @@ def lacks(section: str, part: str, name: str) -> str:
 
 PROSE = [
     Place("README.md", "the number of programs",
-          count_place(r"(\w+) small console programs", len, "programs")),
+          count_place(r"{number} small console programs", len, "programs")),
     Place("README.md", "the number of programs the run workflow builds",
-          count_place(r"builds the (\w+) programs", len, "programs")),
+          count_place(r"builds the {number} programs", len, "programs")),
     Place("README.md", "the number of Your-turn sections",
-          count_place(r'(\w+) of the readmes end with a "your turn" section',
+          count_place(r'{number} of the readmes end with a "your turn" section',
                       lambda listed: sum(example.your_turn for example in listed),
                       'READMEs with a "Your turn" section')),
     Place("README.md", "the map's introduction", names_place("The map", "paragraphs")),
