@@ -216,6 +216,12 @@ class Runner(Project):
         self.assertRejects("rooms.alone.cxx11", "rooms must be built as C++11",
                            "main.cpp with -std=c++17")
 
+    def test_rejects_a_folder_without_its_expected_output(self):
+        self.folder("rooms")
+        (self.project / "tests" / "output" / "expected" / "rooms.txt").unlink()
+        self.assertRejects("rooms.alone.cxx11", "rooms has no expected output",
+                           "examples.complete names what to add")
+
     def test_rejects_a_program_that_prints_otherwise(self):
         self.folder("rooms", output="Room 102\n")
         self.assertRejects("rooms.alone.cxx14", "does not print exactly",

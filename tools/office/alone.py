@@ -285,6 +285,10 @@ def run_standard(settings: Settings, name: TestName) -> None:
     if name.example not in settings.examples:
         raise AloneError(f"{name}: {name.example} is not an example of this build")
     folder = settings.examples[name.example]
+    expected = settings.expected_output(name.example)
+    if not expected.is_file():
+        raise AloneError(f"{name}: {name.example} has no expected output {expected} to check "
+                         "its program against (the test examples.complete names what to add)")
     work = settings.work_dir / str(name)
     source, binary = work / name.example, work / "build"
     copy_folder(folder, source)

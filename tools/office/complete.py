@@ -82,9 +82,10 @@ def missing_pieces(project: Path, listed: Sequence[example_list.Example]) -> Lis
                                "is a folder that builds on its own)")
         expected = expected_dir / f"{name}.txt"
         if not expected.is_file():
+            lines = f"{example.lines} line" + ("s" if example.lines != 1 else "")
             missing.append(f"{name}: its expected output is missing: add "
-                           f"tests/output/expected/{name}.txt, the {example.lines} lines it "
-                           "prints, byte for byte")
+                           f"tests/output/expected/{name}.txt, the {lines} it prints, byte "
+                           "for byte")
         else:
             count = expected.read_bytes().count(b"\n")
             if count != example.lines:
