@@ -42,13 +42,12 @@ import os
 import re
 import shlex
 import shutil
-import subprocess
 import sys
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Dict, List, Optional, Sequence
 
-from office import check, process
+from office import check, markdown, process
 from office.edit import EditError, replace_once
 
 STANDARDS = (11, 14, 17, 20, 23)
@@ -59,7 +58,6 @@ SPELLINGS = {11: ("11", "0x"), 14: ("14", "1y"), 17: ("17", "1z"), 20: ("20", "2
              23: ("23", "2b")}
 # The standard the examples are built as by default, and so their exercises.
 EXERCISE_STANDARD = 17
-KINDS = ("output", "finding", "leak", "no-compile")
 
 
 class AloneError(Exception):
@@ -299,9 +297,8 @@ def run_standard(settings: Settings, name: TestName) -> None:
     # copied from.
     write_if_changed(work / "origin.txt", str(folder).encode("utf-8"))
     run = [*settings.emulator, str(program_path(settings, binary, name.example))]
-    check_output(settings, settings.expected_output(name.example), run,
-                 f"{name.example}, built as C++{name.number}, does not print exactly "
-                 f"{settings.expected_output(name.example)}")
+    check_output(settings, expected, run,
+                 f"{name.example}, built as C++{name.number}, does not print exactly {expected}")
 
 
 # The exercises.
@@ -313,7 +310,6 @@ def where_of(readme: Path, exercise) -> str:
 def read_exercises(readme: Path):
     """The exercises of a README, as the one Markdown reader reads them;
     AloneError with the reader's findings if it rejects the README."""
-    from office import markdown  # only the exercises need the reader, and cmark-gfm
     try:
         document = markdown.read_file(readme)
     except (OSError, markdown.CmarkError) as error:
@@ -390,6 +386,10 @@ def replayed_build(settings: Settings, example: str, work: Path) -> Optional[Pat
     except (OSError, ValueError):
         return None
     if configured != json.dumps(configure_command(settings, source, binary, EXERCISE_STANDARD)):
+        return None
+    # The tree must be built from the copy as it is: nothing left to do.
+    dry_run = process.run([settings.make_program, "-C", str(binary), "-n"])
+    if dry_run.status != 0 or b"no work to do" not in dry_run.stdout:
         return None
     # The tree must be of the folder as it is now, every file the same.
     for path in folder.rglob("*"):
@@ -478,7 +478,7 @@ def run_exercise(settings: Settings, name: TestName) -> str:
                          "list of tests")
     exercise = exercises[name.number - 1]
     where = where_of(readme, exercise)
-    if exercise.kind not in KINDS:
+    if exercise.kind not in markdown.KINDS:
         raise AloneError(f"{where} has no kind that the runner knows: '{exercise.kind}'")
     folder = settings.project_dir / name.example
     work = settings.work_dir / str(name)
