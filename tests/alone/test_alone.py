@@ -394,6 +394,15 @@ class Exercises(Project):
         self.assertIn("prints exactly the answer (the whole copy built)",
                       self.assertAccepts("rooms.exercise.1"))
 
+    def test_reuses_no_tree_whose_last_build_failed(self):
+        folder = self.folder("rooms", readme=RIGHT_README.format(answer="Room 102"))
+        self.assertAccepts("rooms.alone.cxx17")
+        # The classes no longer compile: the C++17 build fails, and leaves
+        # the library of the classes as they were.
+        (folder / "src" / "Room.cpp").write_text(CLASS_SOURCE.replace("number_;", "number;"))
+        self.assertRejects("rooms.alone.cxx17", "building rooms failed")
+        self.assertRejects("rooms.exercise.1", "failed", "number")
+
     def test_the_unchanged_trees_build_of_an_exercise_is_checked_too(self):
         self.folder("rooms", readme=RIGHT_README.format(answer="Room 101"))
         self.assertAccepts("rooms.alone.cxx17")
