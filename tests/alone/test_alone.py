@@ -394,6 +394,21 @@ class Exercises(Project):
         self.assertIn("prints exactly the answer (the whole copy built)",
                       self.assertAccepts("rooms.exercise.1"))
 
+    def test_lists_each_exercise_anew_after_an_edit_of_its_readme(self):
+        folder = self.folder("rooms", readme=RIGHT_README.format(answer="Room 102"))
+        self.assertEqual(self.assertAccepts("exercises").splitlines(), [
+            "rooms.exercise.1 output rooms.alone.cxx17",
+            "rooms.exercise.2 no-compile rooms.alone.cxx17"])
+        self.assertEqual(len(self.assertAccepts("exercises").splitlines()), 2)
+        # A third exercise, a finding, which is built whole with the sanitizers.
+        third = RIGHT_README.split("### 2.")[1].replace(" Change the room", "### 3. Again")
+        (folder / "README.md").write_text(RIGHT_README.format(answer="Room 102") + "\n"
+                                          + third.replace("no-compile", "finding").replace(
+                                              "<!-- diagnostic: private|protected -->",
+                                              "```text\nheap-use-after-free\n```"))
+        self.assertEqual(self.assertAccepts("exercises").splitlines()[2],
+                         "rooms.exercise.3 finding -")
+
     def test_reuses_no_tree_whose_last_build_failed(self):
         folder = self.folder("rooms", readme=RIGHT_README.format(answer="Room 102"))
         self.assertAccepts("rooms.alone.cxx17")

@@ -335,11 +335,40 @@ def setup_of(settings: Settings, example: str, exercise) -> str:
     return str(TestName(example, "standard", EXERCISE_STANDARD))
 
 
-def list_exercises(settings: Settings) -> List[str]:
-    """One line for each exercise test: its name, kind and setup."""
-    lines = []
+def list_exercises(settings: Settings, settings_file: Optional[Path] = None) -> List[str]:
+    """One line for each exercise test: its name, kind and setup. ctest
+    asks for them each time it starts, so they are kept in the work folder
+    with what they were read from (each README, the settings and this
+    runner's and the reader's code, by size and time of change), and read
+    again only when one of those has changed."""
     if not settings.exercises:
-        return lines
+        return []
+    sources = [settings.readme(example) for example in settings.examples]
+    sources += [Path(__file__), Path(markdown.__file__)] + ([settings_file] if settings_file else [])
+    key = [[str(path), *stamp_of(path)] for path in sources]
+    kept = settings.work_dir / "exercises.json"
+    try:
+        cached = json.loads(kept.read_text(encoding="utf-8"))
+        if cached["read_from"] == key:
+            return cached["tests"]
+    except (OSError, ValueError, KeyError, TypeError):
+        pass
+    lines = read_exercise_tests(settings)
+    kept.parent.mkdir(parents=True, exist_ok=True)
+    kept.write_text(json.dumps({"read_from": key, "tests": lines}), encoding="utf-8")
+    return lines
+
+
+def stamp_of(path: Path) -> List[int]:
+    try:
+        status = path.stat()
+    except OSError:
+        return [-1, -1]
+    return [status.st_size, status.st_mtime_ns]
+
+
+def read_exercise_tests(settings: Settings) -> List[str]:
+    lines = []
     for example in settings.examples:
         readme = settings.readme(example)
         if not readme.is_file():
@@ -589,7 +618,7 @@ def main(argv=None) -> int:
     settings = Settings.load(args.settings)
     try:
         if args.name == "exercises":
-            for line in list_exercises(settings):
+            for line in list_exercises(settings, args.settings):
                 print(line)
             return 0
         if args.name == "registered":
