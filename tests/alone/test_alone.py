@@ -335,8 +335,15 @@ with
 """
 
 
-@unittest.skipUnless(os.environ.get("OFFICE_ALONE_SETTINGS"),
-                     "OFFICE_ALONE_SETTINGS names no settings of a build")
+def runs_exercises() -> bool:
+    """Whether the build runs the README exercises (natively, with the
+    cmark-gfm command that the Markdown reader runs)."""
+    path = os.environ.get("OFFICE_ALONE_SETTINGS")
+    return bool(path and json.loads(Path(path).read_text())["exercises"]
+                and (os.environ.get("OFFICE_CMARK_GFM") or shutil.which("cmark-gfm")))
+
+
+@unittest.skipUnless(runs_exercises(), "this build runs no README exercises")
 class Exercises(Project):
     """The exercise runner rejects an exercise that does not do what its
     answer says, saying why, and builds an exercise from the unchanged

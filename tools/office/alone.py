@@ -499,6 +499,9 @@ def run_exercise(settings: Settings, name: TestName) -> str:
     Returns what held, in words."""
     if name.example not in settings.examples:
         raise AloneError(f"{name}: {name.example} is not an example of this build")
+    if not settings.exercises:
+        raise AloneError(f"{name}: this build runs no exercises: they are built and run "
+                         "natively only")
     readme = settings.readme(name.example)
     exercises = read_exercises(readme)
     if name.number > len(exercises):
