@@ -208,7 +208,9 @@ class Runner(Project):
                               self.assertAccepts(f"rooms.alone.cxx{standard}"))
                 commands = self.top / "work" / f"rooms.alone.cxx{standard}" / "build" / \
                     "compile_commands.json"
-                self.assertIn(f"-std=c++{standard}", commands.read_text())
+                # In the compiler's spelling: Clang 14 writes c++2b for C++23.
+                self.assertTrue(any(flag in commands.read_text()
+                                    for flag in alone.standard_flags(standard)))
 
     def test_rejects_a_folder_that_builds_as_another_standard(self):
         # Whatever standard it is passed, this folder builds as C++17.
