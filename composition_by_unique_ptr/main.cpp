@@ -27,10 +27,10 @@ public:
     const Office* getOffice1() const;
     const Office* getOffice2() const;
     // Hands office2 over: the caller owns it, and the block has no office2.
-    std::unique_ptr<Office> takeOffice2();
+    std::unique_ptr<Office> takeOffice2() noexcept;
     // Makes office the block's office2. The block's own office2, if any,
     // ends; a null office leaves the block with no office2.
-    void giveOffice2(std::unique_ptr<Office> office);
+    void giveOffice2(std::unique_ptr<Office> office) noexcept;
     // One line, with "office1: none" or "office2: none" for an office that
     // the block does not have.
     void printOfficeBlockDetails() const;
@@ -82,13 +82,14 @@ const Office* OfficeBlock::getOffice2() const {
     return office2.get();
 }
 
-std::unique_ptr<Office> OfficeBlock::takeOffice2() {
-    // The move leaves office2 null.
+std::unique_ptr<Office> OfficeBlock::takeOffice2() noexcept {
+    // The move leaves office2 null; moving a unique_ptr cannot throw.
     return std::move(office2);
 }
 
-void OfficeBlock::giveOffice2(std::unique_ptr<Office> office) {
-    // The assignment deletes the office that office2 held, if any.
+void OfficeBlock::giveOffice2(std::unique_ptr<Office> office) noexcept {
+    // The assignment deletes the office that office2 held, if any: neither
+    // the move nor Office's destructor can throw.
     office2 = std::move(office);
 }
 

@@ -17,7 +17,8 @@ public:
     explicit Office(int vRoom);
     int getRoom() const;
     // The linked secretary, as the shared_ptr that the link's lock() makes
-    // from it: null when no secretary has been linked.
+    // from it: null when no secretary has been linked, and null too once the
+    // linked secretary has ended.
     std::shared_ptr<Secretary> getSecretary() const;
     // Links this office to vSecretary, on this side only, replacing any
     // earlier link. A null pointer is ignored.

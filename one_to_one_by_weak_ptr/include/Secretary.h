@@ -19,7 +19,8 @@ public:
     // The role, to read only: the secretary keeps it NUL-terminated.
     const char* getRole() const;
     // The linked office, as the shared_ptr that the link's lock() makes from
-    // it: null when no office has been linked.
+    // it: null when no office has been linked, and null too once the linked
+    // office has ended.
     std::shared_ptr<Office> getOffice() const;
     // Links this secretary to vOffice, on this side only, replacing any
     // earlier link. A null pointer is ignored.

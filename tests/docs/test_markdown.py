@@ -142,6 +142,12 @@ class Links(Cases):
         text = "A paragraph\nof <https://x.y> and www.example.com [e](f.md).\n"
         self.assertEqual([text[link.start:link.end] for link in markdown.read(text).links],
                          ["<https://x.y>", "www.example.com", "[e](f.md)"])
+        # A link whose text runs over a line break, which cmark-gfm gives
+        # the line of its end as the line of its start, starts on its own.
+        text = "It is, as [the other\npage](../other.md) says.\n"
+        (link,) = markdown.read(text).links
+        self.assertEqual(text[link.start:link.end], "[the other\npage](../other.md)")
+        self.assertEqual(link.line, 1)
 
 
 class Footnotes(Cases):

@@ -16,16 +16,20 @@ A facts file (facts/<example>.json) is
   {"example": name,
    "facts": [{"after": source of a line of main, ["occurrence": n,]
               "path": path, and one of
-              "is": "dangling" | "expired" | "null" | "live" | "object",
+              "is": "dangling" | "expired" | "null" | "live" | "object"
+                    | "past_end",
               "equals": a number or a text, "count": a list's length,
+              "elements": n (the first of n elements of an array),
               "same_object": path, "other_object": path,
-              ["other_after": source of a line,]}],
+              ["other_after": source of a line,]}
+             or {"after": ..., "no_local": name of a local that has ended}],
    "every_step": ["no dangling field"],
    "readme": {"section": heading, "after": source of a line},
    "diagrams": [...]}
 A path starts at a local of main and goes on with ".field" through an
 object held by value, "->field" through a pointer to a live object, and
-"[n]" into a list. With "other_after", the other path of "same_object" or
+"[n]" into a list, or, after a pointer to an element of an array, to the
+element n places after that one, as in C++. With "other_after", the other path of "same_object" or
 "other_object" is read at the step after that line (its first), so that a
 fact can say that an object is the one another path held before; an object
 keeps its id for as long as it lives, and no other object takes it.
@@ -37,6 +41,11 @@ import json
 import re
 import subprocess
 import sys
+from pathlib import Path
+
+# The project's package of tools, for its one Markdown reader.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+from office import markdown  # noqa: E402 (found on the path above)
 
 
 class Failure(Exception):
@@ -89,6 +98,8 @@ def resolve(step, path):
                 raise Failure("%s: %s points at no live object: %s"
                               % (path, done, json.dumps(value)))
             value = field_of(objects[value["pointer"]], through, path)
+        elif isinstance(value, dict) and "pointer" in value:
+            value = array_element(objects, value, int(index), path, done)
         else:
             if not isinstance(value, list) or int(index) >= len(value):
                 raise Failure("%s: %s has no element %s: %s"
@@ -96,6 +107,30 @@ def resolve(step, path):
             value = value[int(index)]
         position = part.end()
     return value
+
+
+def array_of(objects, value):
+    """The array that a pointer's object is an element of, and the element's
+    index, or (None, None): an array made by new[] is an object whose fields
+    are its elements, named [0], [1] and so on."""
+    for entry in objects.values():
+        for name, field in entry["fields"].items():
+            if re.fullmatch(r"\[\d+\]", name) and field == {"object": value["pointer"]}:
+                return entry, int(name[1:-1])
+    return None, None
+
+
+def array_element(objects, value, index, path, done):
+    """The element index places after the one a pointer points at, as the
+    pointer's [index] reads it."""
+    if value["pointer"] is None or value.get("dangling") or value.get("expired"):
+        raise Failure("%s: %s points at no live object: %s" % (path, done, json.dumps(value)))
+    array, first = array_of(objects, value)
+    name = "[%d]" % (first + index) if array is not None else None
+    if array is None or name not in array["fields"]:
+        raise Failure("%s: %s points at no element of an array with an element %d after it: "
+                      "%s" % (path, done, index, json.dumps(value)))
+    return array["fields"][name]
 
 
 def field_of(entry, name, path):
@@ -117,6 +152,12 @@ def object_id(value, path):
 def check_fact(recording, fact):
     number = find_step(recording, fact["after"], fact.get("occurrence", 1))
     step = recording["steps"][number - 1]
+    if "no_local" in fact:
+        if fact["no_local"] in step["locals"]:
+            raise Failure("after line %d (%s), %s should have ended, and is %s"
+                          % (step["line"], step["source"], fact["no_local"],
+                             json.dumps(step["locals"][fact["no_local"]])))
+        return
     path = fact["path"]
     value = resolve(step, path)
     where = "after line %d (%s), %s" % (step["line"], step["source"], path)
@@ -130,6 +171,7 @@ def check_fact(recording, fact):
             "live": isinstance(value, dict) and value.get("pointer") is not None
             and not value.get("dangling") and not value.get("expired"),
             "object": isinstance(value, dict) and "object" in value,
+            "past_end": value == {"past_end": True},
         }
         if fact["is"] not in kinds:
             raise Failure("unknown kind %r in a fact" % fact["is"])
@@ -139,6 +181,16 @@ def check_fact(recording, fact):
         if value != fact["equals"]:
             raise Failure("%s should be %s, but is %s"
                           % (where, json.dumps(fact["equals"]), json.dumps(value)))
+    elif "elements" in fact:
+        objects = {entry["id"]: entry for entry in step["objects"]}
+        array, first = (None, None) if not isinstance(value, dict) or "pointer" not in value \
+            or value.get("dangling") else array_of(objects, value)
+        count = None if array is None else len(array["fields"])
+        if first != 0 or count != fact["elements"]:
+            raise Failure("%s should point at the first of %d elements of an array, but is %s%s"
+                          % (where, fact["elements"], json.dumps(value),
+                             "" if array is None else ", element %d of %s, of %d elements"
+                             % (first, array["id"], count)))
     elif "count" in fact:
         if not isinstance(value, list) or len(value) != fact["count"]:
             raise Failure("%s should hold %d, but is %s"
@@ -198,49 +250,24 @@ def run_facts(facts, recording):
 
 # ---- The README ------------------------------------------------------------
 
-def fenced_blocks(text):
-    """(first line number, info, contents) of every fenced block."""
-    blocks = []
-    lines = text.split("\n")
-    index = 0
-    while index < len(lines):
-        opening = re.match(r"^(\s*)(```+|~~~+)\s*(\S*)", lines[index])
-        if opening is None:
-            index += 1
-            continue
-        fence, info = opening.group(2), opening.group(3)
-        body = []
-        index += 1
-        while index < len(lines) and not lines[index].strip().startswith(fence):
-            body.append(lines[index])
-            index += 1
-        blocks.append((index - len(body), info, "\n".join(body) + "\n"))
-        index += 1
-    return blocks
-
-
-def section_step_block(readme_text, heading):
-    """The first text block under a heading of the README."""
-    lines = readme_text.split("\n")
-    starts = [i for i, line in enumerate(lines) if re.match(r"^#+ ", line)
-              and line.lstrip("#").strip() == heading]
-    if len(starts) != 1:
+def section_step_block(readme, heading):
+    """The first text block in a section of the README."""
+    found = [each for each in readme.headings if each.text == heading]
+    if len(found) != 1:
         raise Failure("the README should have one section %r, and has %d"
-                      % (heading, len(starts)))
-    level = len(lines[starts[0]]) - len(lines[starts[0]].lstrip("#"))
-    end = next((i for i in range(starts[0] + 1, len(lines))
-                if re.match(r"^#{1,%d} " % level, lines[i])), len(lines))
-    section = "\n".join(lines[starts[0]:end])
-    texts = [contents for _, info, contents in fenced_blocks(section) if info == "text"]
+                      % (heading, len(found)))
+    first, last = readme.section(found[0])
+    texts = [block.contents for block in readme.code_blocks
+             if block.info == "text" and first <= block.line <= last]
     if not texts:
         raise Failure("the README's section %r shows no step in a text block" % heading)
     return texts[0]
 
 
-def check_readme_step(facts, recording, readme_text, render):
-    readme = facts["readme"]
-    number = find_step(recording, readme["after"], readme.get("occurrence", 1))
-    shown = section_step_block(readme_text, readme["section"])
+def check_readme_step(facts, recording, readme, render):
+    named = facts["readme"]
+    number = find_step(recording, named["after"], named.get("occurrence", 1))
+    shown = section_step_block(readme, named["section"])
     expected = subprocess.run([sys.executable, render, "step", recording["path"], str(number)],
                               capture_output=True, text=True, check=True).stdout
     if shown != expected:
@@ -333,9 +360,9 @@ def parse_flowchart(contents):
     return nodes, edges, groups, classes, dotted
 
 
-def flowcharts(readme_text):
-    return [contents for _, info, contents in fenced_blocks(readme_text)
-            if info == "mermaid" and contents.lstrip().startswith("flowchart")]
+def flowcharts(readme):
+    return [block.contents for block in readme.code_blocks
+            if block.info == "mermaid" and block.contents.lstrip().startswith("flowchart")]
 
 
 def is_live_pointer(value):
@@ -563,8 +590,8 @@ def check_owners(views, nodes, edges, dotted, diagram):
                                   "draw" % (where, nodes[node], field, nodes[by_id[target]]))
 
 
-def check_flowchart(diagram, recordings, readme_text):
-    charts = flowcharts(readme_text)
+def check_flowchart(diagram, recordings, readme):
+    charts = flowcharts(readme)
     if diagram["flowchart"] > len(charts):
         raise Failure("the README has %d flowcharts, not %d" % (len(charts), diagram["flowchart"]))
     nodes, edges, groups, classes, dotted = parse_flowchart(charts[diagram["flowchart"] - 1])
@@ -590,20 +617,19 @@ def check_flowchart(diagram, recordings, readme_text):
 
 def run_readme(facts, recording, readme_path, render, others):
     failures = []
-    with open(readme_path, encoding="utf-8") as readme:
-        readme_text = readme.read()
+    readme = markdown.read_file(readme_path)
     if "readme" not in facts:
         failures.append("the facts file names no step for the README to show")
     else:
         try:
-            check_readme_step(facts, recording, readme_text, render)
+            check_readme_step(facts, recording, readme, render)
         except Failure as failure:
             failures.append(str(failure))
     recordings = {"": recording}
     recordings.update(others)
     for diagram in facts.get("diagrams", []):
         try:
-            check_flowchart(diagram, recordings, readme_text)
+            check_flowchart(diagram, recordings, readme)
         except Failure as failure:
             failures.append("flowchart %d: %s" % (diagram["flowchart"], failure))
     return failures
@@ -627,7 +653,7 @@ def main(arguments):
         else:
             sys.stderr.write(__doc__)
             return 2
-    except (Failure, KeyError, ValueError, OSError) as error:
+    except (Failure, KeyError, ValueError, OSError, markdown.CmarkError) as error:
         failures = ["%s: %s" % (type(error).__name__, error)]
         checked = "nothing"
     if failures:

@@ -27,8 +27,9 @@ static_assert(std::is_nothrow_move_constructible<OfficeBlock>::value,
 static_assert(std::is_nothrow_move_assignable<OfficeBlock>::value,
               "a block is move-assigned without throwing");
 static_assert(!std::is_default_constructible<OfficeBlock>::value, "a block needs a house number");
-// The getters let a caller read an office, but neither change nor delete it
-// through a non-const pointer, and work on a const block.
+// The getters let a caller read an office, but not change it through the
+// pointer, and work on a const block. (A pointer to const does not stop
+// delete: the office stays the block's, and no caller deletes it.)
 static_assert(
     std::is_same<decltype(std::declval<const OfficeBlock&>().getOffice1()), const Office*>::value,
     "getOffice1() is const and returns a const Office*");
@@ -73,6 +74,17 @@ TEST(CompositionByUniquePtrBlock, GiveOffice2KeepsTheVeryOfficeGiven) {
     block.giveOffice2(std::unique_ptr<Office>(office));
     EXPECT_EQ(block.getOffice2(), office);
     EXPECT_EQ(block.getOffice2()->getWorkSpaces(), 7);
+}
+
+// Handing an office over moves a unique_ptr, which cannot throw: both calls
+// are declared noexcept, so a caller can rely on a hand-over that never fails
+// half way.
+TEST(CompositionByUniquePtrBlock, HandingAnOfficeOverIsNoexcept) {
+    OfficeBlock block(10);
+    std::unique_ptr<Office> office;
+    EXPECT_TRUE(noexcept(block.takeOffice2())) << "takeOffice2() is not declared noexcept";
+    EXPECT_TRUE(noexcept(block.giveOffice2(std::move(office))))
+        << "giveOffice2() is not declared noexcept";
 }
 
 TEST(CompositionByUniquePtrBlock, OfficeHandedFromOneBlockToAnother) {

@@ -1,8 +1,9 @@
 # Records one program's main under gdb and draws the recording:
 #   cmake -DGDB=<gdb> -DPYTHON=<python3> -DDOT=<dot> -DPROGRAM=<program>
 #         -DSOURCE=<main.cpp> -DNAME=<name> -DOUT=<out-dir> -P draw.cmake
-# writes <out-dir>/<name>.json, .txt and .html. gdb's own messages are shown
-# only if it fails.
+# writes <out-dir>/<name>.json, .txt and .html, the recording named <name>
+# (which may start with a folder, as mine/<example> does). gdb's own
+# messages are shown only if it fails.
 foreach(variable GDB PYTHON DOT PROGRAM SOURCE NAME OUT)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "draw.cmake: ${variable} is not set")
@@ -10,7 +11,8 @@ foreach(variable GDB PYTHON DOT PROGRAM SOURCE NAME OUT)
 endforeach()
 set(tool_dir ${CMAKE_CURRENT_LIST_DIR})
 set(json ${OUT}/${NAME}.json)
-file(MAKE_DIRECTORY ${OUT})
+get_filename_component(json_dir ${json} DIRECTORY)
+file(MAKE_DIRECTORY ${json_dir})
 file(REMOVE ${json})
 execute_process(
   COMMAND ${GDB} -nx -batch -x ${tool_dir}/record.py -ex "record-objects ${json} ${NAME}"

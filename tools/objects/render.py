@@ -14,8 +14,11 @@ step  one step as text, as txt writes it, numbered from 1.
 A pointer to an object that has ended is drawn in red, to the ended object
 crossed out; a weak_ptr that has expired (its object has ended, and lock()
 gives null, which is safe) is drawn as a grey dashed arrow to the same
-crossed-out box; an object held by value is drawn inside its holder, at most
-DRAWN_INSIDE of them in each outermost box, with the number of the rest.
+crossed-out box; a pointer past the end of an array or a block points at no
+object, and is written so, without an arrow; an object held by value is
+drawn inside its holder, at most DRAWN_INSIDE of them in each outermost box,
+with the number of the rest (an array made by new[] is an object whose
+fields are its elements).
 """
 
 import html
@@ -39,6 +42,15 @@ def is_pointer(value):
 
 def is_object(value):
     return isinstance(value, dict) and "object" in value
+
+
+def is_past_end(value):
+    return isinstance(value, dict) and value.get("past_end") is True
+
+
+# What a pointer past the end of an array or a block reads as: it points at
+# no object, and no arrow is drawn.
+PAST_END = "past the end (points at no object)"
 
 
 def nested_ids(value):
@@ -112,6 +124,8 @@ def text_value(state, name, value, indent, out):
     pad = "  " * indent
     if is_pointer(value):
         out.append("%s%s %s" % (pad, name, text_pointer(value)))
+    elif is_past_end(value):
+        out.append("%s%s = %s" % (pad, name, PAST_END))
     elif is_object(value):
         text_object(state, value["object"], indent, out, name + " = ")
     elif isinstance(value, list):
@@ -200,6 +214,9 @@ class Picture:
             self.edges.append(("%s:%s" % (node, port), value["pointer"], how))
             return ['<TR><TD ALIGN="LEFT" PORT="%s">%s &#x2192;</TD></TR>'
                     % (port, label_text(name))]
+        if is_past_end(value):
+            return ['<TR><TD ALIGN="LEFT">%s = <FONT COLOR="#57606a"><I>%s</I></FONT></TD></TR>'
+                    % (label_text(name), label_text(PAST_END))]
         if is_object(value):
             return ['<TR><TD ALIGN="LEFT" CELLPADDING="4">%s</TD></TR>'
                     % self.nested(node, value["object"], name, depth + 1)]
@@ -337,14 +354,24 @@ PAGE = """<!doctype html>
   button {{ font-size: 1em; padding: 0.2em 0.8em; }}
   #where {{ min-width: 16em; }}
   .legend {{ color: #57606a; font-size: 0.9em; }}
+  /* The source and the picture side by side, each scrolling on its own
+     where it is wider than its pane; one above the other in a narrow
+     window. */
   .layout {{ display: flex; align-items: flex-start; }}
-  #source {{ margin: 0; padding: 0.8em 0; min-width: 34em; border-right: 1px solid #d0d7de;
-            font-size: 13px; line-height: 1.45; }}
+  #source {{ margin: 0; padding: 0.8em 0; flex: 0 1 auto; min-width: 0; max-width: 55%;
+            overflow-x: auto; border-right: 1px solid #d0d7de; font-size: 13px;
+            line-height: 1.45; }}
+  #source code {{ display: inline-block; min-width: 100%; font: inherit; }}
   #source span {{ display: block; padding: 0 1em; white-space: pre; }}
   #source span.current {{ background: #fff3b0; font-weight: bold; }}
   #source span i {{ color: #8c959f; font-style: normal; display: inline-block;
                    width: 3em; }}
-  #picture {{ padding: 0.8em 1em; overflow: auto; }}
+  #picture {{ padding: 0.8em 1em; flex: 1 1 auto; min-width: 0; overflow: auto; }}
+  @media (max-width: 48em) {{
+    .layout {{ flex-direction: column; align-items: stretch; }}
+    #source {{ max-width: none; max-height: 45vh; overflow: auto; border-right: none;
+              border-bottom: 1px solid #d0d7de; }}
+  }}
   .caption {{ margin: 0 0 0.6em 0; font-family: monospace; }}
   .step[hidden] {{ display: none; }}
 </style>
@@ -362,7 +389,7 @@ PAGE = """<!doctype html>
   right arrow keys step.</span>
 </header>
 <div class="layout">
-<pre id="source">{source}</pre>
+<pre id="source"><code>{source}</code></pre>
 <div id="picture">
 {steps}
 </div>
@@ -379,6 +406,10 @@ function show(index) {{
   lines.forEach((span) => {{
     span.classList.toggle("current", Number(span.dataset.line) === line);
   }});
+  const marked = document.querySelector("#source span.current");
+  if (marked !== null) {{
+    marked.scrollIntoView({{block: "nearest", inline: "nearest"}});
+  }}
   document.getElementById("where").textContent =
     "Step " + (current + 1) + " of " + steps.length + ", after line " + line;
   document.getElementById("first").disabled = current === 0;

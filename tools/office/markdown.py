@@ -562,14 +562,20 @@ class Reader:
         the text; None if that cannot be told. This cmark-gfm shifts some
         positions: that of an autolink in angle brackets on a paragraph's
         later line (but not that of its text), and the start of an address
-        that the autolink extension makes a link by one column to the left.
-        So each position is tried only if the text there is the link."""
+        that the autolink extension makes a link by one column to the left;
+        and it gives a link whose text runs over a line break the line of its
+        end as the line of its start too. So each position is tried only if
+        the text there is the link."""
         document = self.document
         candidates = []
         place = position(node)
+        inner = next((child for child in node if position(child)), None)
         if place:
             candidates += [place, (place[0], place[1] + 1, place[2], place[3])]
-        inner = next((child for child in node if position(child)), None)
+            if inner is not None:
+                # The start just before its text's first child, the end its own.
+                line, column = position(inner)[:2]
+                candidates.append((line, column - 1, place[2], place[3]))
         if inner is not None and len(node) == 1:
             line, column, end_line, end_column = position(inner)
             candidates += [(line, column - 1, end_line, end_column + 1),
