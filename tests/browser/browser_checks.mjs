@@ -8,7 +8,12 @@
 //           as SVG text, and to PNG, as <out-dir>/<name>.svg and .png,
 //           named after the file and what the diagram shows (see
 //           tools/course/diagrams.mjs), and fails, naming the file and the
-//           line, for any block that does not parse or render.
+//           line, for any block that does not parse or render, and for a
+//           diagram that a class cannot read on a 1280x720 slide: a class
+//           diagram's role name or multiplicity that stands partly outside
+//           the picture or under a class's box, or overlaps another label,
+//           and any such label, or any text of a sequence diagram, below
+//           14 px high there (see labelsOnSlide in diagrams.mjs).
 // layout    renders each file to HTML with cmark-gfm and the Markdown
 //           stylesheet github-markdown-css, in an article as wide as the
 //           web host gives a README,
@@ -28,7 +33,7 @@ import { join, relative } from "node:path";
 
 import puppeteer from "puppeteer";
 
-import { diagramNames, renderPng, renderSvg } from "../../tools/course/diagrams.mjs";
+import { diagramNames, labelsOnSlide, renderPng, renderSvg, slide } from "../../tools/course/diagrams.mjs";
 
 // The web host shows a README in an article 1012 pixels wide, 32 of them
 // padding on each side.
@@ -84,6 +89,7 @@ async function mermaidBlocks(page, file) {
 async function renderDiagrams(outDir, files) {
   mkdirSync(outDir, { recursive: true });
   const failures = [];
+  const sizes = [];
   let rendered = 0;
   const page = await browser.newPage();
   for (const file of files) {
@@ -100,12 +106,21 @@ async function renderDiagrams(outDir, files) {
         writeFileSync(join(outDir, `${names[i]}.svg`), svg);
         writeFileSync(join(outDir, `${names[i]}.png`), await renderPng(browser, svg));
         rendered++;
+        const onSlide = await labelsOnSlide(browser, svg);
+        for (const fault of onSlide.faults) {
+          failures.push(`${file}: line ${block.line}: ${names[i]}: ${fault}`);
+        }
+        if (onSlide.labels.length > 0) {
+          const smallest = Math.min(...onSlide.labels.map((label) => label.height));
+          sizes.push(`${names[i]}: ${onSlide.labels.length} labels, the smallest ` +
+            `${smallest.toFixed(1)} px high on a ${slide.width}x${slide.height} slide`);
+        }
       } catch (error) {
         failures.push(`${file}: line ${block.line}: the diagram does not render:\n${error.message}`);
       }
     }
   }
-  return { failures, summary: `${rendered} diagrams rendered to ${outDir}` };
+  return { failures, summary: [...sizes, `${rendered} diagrams rendered to ${outDir}`].join("\n") };
 }
 
 async function checkLayout(files) {

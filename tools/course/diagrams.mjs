@@ -66,9 +66,10 @@ export function kindOf(contents) {
 
 // What tells one diagram from the others of its kind: its title if it has
 // one; for a class diagram, the relationships its links draw; for a
-// sequence diagram, its first message; for a flowchart, its first label
-// on a link, or else its first node's label.
-export function describe(contents) {
+// sequence diagram, its first message, and, in more detail, who sends it to
+// whom; for a flowchart, its first label on a link, or else its first
+// node's label.
+export function describe(contents, detail = false) {
   const lines = contents.split("\n").map((line) => line.trim());
   const titled = lines.find((line) => /^(title|accTitle)\b/.test(line));
   if (titled) {
@@ -92,7 +93,12 @@ export function describe(contents) {
   if (kind === "sequence-diagram") {
     const message = lines.find((line) => /^[^:]*-[->x)]+[+-]?[^:]*:/.test(line) &&
       !/^(participant|actor|Note)\b/.test(line));
-    return message ? slug(message.slice(message.indexOf(":") + 1).replace(/\(.*$/, "")) : "";
+    if (!message) {
+      return "";
+    }
+    const call = message.slice(message.indexOf(":") + 1).replace(/\(.*$/, "");
+    const [from, to] = message.slice(0, message.indexOf(":")).split(/[-<>x)+]+/);
+    return slug(detail ? `${from} ${to} ${call}` : call);
   }
   const edgeLabel = contents.match(/--\s*"([^"]+)"|--\s+([^->"\n]+?)\s+-->|-\.\s*"([^"]+)"/);
   if (edgeLabel) {
@@ -104,15 +110,20 @@ export function describe(contents) {
 
 // The file names, without extension, of a file's diagrams, in their order:
 // <prefix>-<kind>, and where a file has several of a kind,
-// <prefix>-<kind>-<what tells it apart>, numbered only if that is not
-// enough. No name depends on where in the file a diagram stands.
+// <prefix>-<kind>-<what tells it apart>, told in more detail where that is
+// not enough, and numbered only if that is not enough either. No name
+// depends on where in the file a diagram stands, unless it is numbered.
 export function diagramNames(prefix, blocks) {
   const kinds = blocks.map((block) => kindOf(block.contents));
-  const names = blocks.map((block, i) => {
+  const named = (detail) => blocks.map((block, i) => {
     const several = kinds.filter((kind) => kind === kinds[i]).length > 1;
-    const apart = several ? describe(block.contents) : "";
+    const apart = several ? describe(block.contents, detail) : "";
     return [prefix, kinds[i], apart].filter((part) => part !== "").join("-");
   });
+  const brief = named(false);
+  const detailed = named(true);
+  const names = brief.map((name, i) =>
+    (brief.filter((other) => other === name).length > 1 ? detailed[i] : name));
   return names.map((name, i) => {
     const same = names.filter((other) => other === name).length;
     if (same === 1) {
@@ -178,6 +189,82 @@ export async function renderPng(browser, svg) {
       clip: { x: 0, y: 0, width: size.width, height: size.height },
       type: "png",
     });
+  } finally {
+    await page.close();
+  }
+}
+
+// A slide, in CSS pixels, and the smallest height of a label's text on it
+// when the diagram is shown as large as the slide allows.
+export const slide = { width: 1280, height: 720 };
+export const smallestOnSlide = 14;
+
+// What a class diagram's role names and multiplicities, or a sequence
+// diagram's text, look like when the SVG is shown whole on a slide, read
+// from the boxes Chromium gives each <text>:
+//   { kind, scale, labels: [{ text, height }], faults: [...] }
+// height is the text's font size on the slide. A fault names a label that
+// stands partly outside the picture, or under a class's box (which is
+// drawn over it, so that only part of it shows), that overlaps another
+// label, or whose text is smaller than smallestOnSlide pixels.
+export async function labelsOnSlide(browser, svg) {
+  const page = await browser.newPage();
+  try {
+    await page.setContent(
+      `<!doctype html><html><body style="margin:0;background:white">${svg}</body></html>`,
+      { waitUntil: "load" });
+    return await page.$eval("svg", (element, slide, smallest) => {
+      const kind = element.getAttribute("aria-roledescription") ?? "";
+      const picture = element.getBoundingClientRect();
+      const scale = Math.min(slide.width / picture.width, slide.height / picture.height);
+      const box = (rect) => ({ left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom });
+      // Two boxes overlap when they share more than a pixel each way, so
+      // that boxes that merely touch do not count.
+      const overlap = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1 &&
+        Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1;
+      const inside = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5 &&
+        a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
+      const shown = (text) => text.textContent.trim() !== "";
+      const words = (text) => text.textContent.replace(/\s+/g, " ").trim();
+      const read = (text) => ({
+        text: words(text),
+        box: box(text.getBoundingClientRect()),
+        height: Number.parseFloat(getComputedStyle(text).fontSize) * scale,
+      });
+      const faults = [];
+      let labels = [];
+      if (kind.startsWith("class")) {
+        // The role names and multiplicities at the ends of the lines, and
+        // the labels on the lines.
+        labels = [...element.querySelectorAll(".edgeTerminals text, .edgeLabel text")]
+          .filter(shown).map(read);
+        const classes = [...element.querySelectorAll("g.node")].map((node) => ({
+          name: node.id.replace(/^.*classId-(.*)-\d+$/, "$1"),
+          box: box(node.getBoundingClientRect()),
+        }));
+        for (const [i, label] of labels.entries()) {
+          if (!inside(label.box, box(picture))) {
+            faults.push(`the label "${label.text}" stands partly outside the picture`);
+          }
+          for (const drawn of classes.filter((c) => overlap(label.box, c.box))) {
+            faults.push(`the label "${label.text}" is partly hidden under the class ${drawn.name}`);
+          }
+          for (const other of labels.slice(i + 1).filter((o) => overlap(label.box, o.box))) {
+            faults.push(`the labels "${label.text}" and "${other.text}" overlap`);
+          }
+        }
+      } else if (kind.startsWith("sequence")) {
+        labels = [...element.querySelectorAll("text")].filter(shown).map(read);
+      }
+      const small = labels.filter((l) => !(l.height >= smallest))
+        .sort((a, b) => a.height - b.height);
+      if (small.length > 0) {
+        faults.push(`${small.length} of its ${labels.length} labels are below ${smallest} px high ` +
+          `on a ${slide.width}x${slide.height} slide; the smallest, "${small[0].text}", is ` +
+          `${small[0].height.toFixed(1)} px`);
+      }
+      return { kind, scale, labels: labels.map(({ text, height }) => ({ text, height })), faults };
+    }, slide, smallestOnSlide);
   } finally {
     await page.close();
   }
