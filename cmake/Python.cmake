@@ -9,10 +9,12 @@
 # distribution's site packages can add a tenth of a second to each start.
 #
 # office_python_tests(<folder> <module> <prefix> LABELS <label>...
-#                     [ENVIRONMENT <variable>=<value>...]) adds a test for
+#                     [ENVIRONMENT <variable>=<value>...]
+#                     [PROPERTIES <name> <value>...]) adds a test for
 # each test case of the unittest module <folder>/<module>.py, named
 # <prefix>.<class>.<case>: the case's class, and its method's name without
-# "test_"; each runs with the variables given set.
+# "test_"; each runs with the variables given set, and with any other
+# PROPERTIES <name> <value>... set on it as well.
 
 find_package(Python3 3.9 COMPONENTS Interpreter)
 set(office_have_python ${Python3_Interpreter_FOUND})
@@ -30,7 +32,7 @@ set(office_python ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/tools
     PYTHONPYCACHEPREFIX=${CMAKE_BINARY_DIR}/pycache ${OFFICE_PYTHON} -S -m)
 
 function(office_python_tests folder module prefix)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;ENVIRONMENT;PROPERTIES")
   set(file ${folder}/${module}.py)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   execute_process(COMMAND ${office_python} office.testcases ${folder} ${module}
@@ -45,7 +47,7 @@ function(office_python_tests folder module prefix)
     string(REGEX REPLACE "^[^.]*\\.([^.]*)\\.test_" "\\1." name "${case}")
     add_test(NAME ${prefix}.${name}
       COMMAND ${office_python} unittest ${case} WORKING_DIRECTORY ${folder})
-    set_tests_properties(${prefix}.${name} PROPERTIES LABELS "${arg_LABELS}")
+    set_tests_properties(${prefix}.${name} PROPERTIES LABELS "${arg_LABELS}" ${arg_PROPERTIES})
     if(arg_ENVIRONMENT)
       set_tests_properties(${prefix}.${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
     endif()
