@@ -28,8 +28,14 @@ if(office_have_python AND NOT DEFINED CACHE{OFFICE_PYTHON})
   endif()
   set(OFFICE_PYTHON ${interpreter} CACHE FILEPATH "The Python 3 that runs the tools and checks")
 endif()
-set(office_python ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/tools
-    PYTHONPYCACHEPREFIX=${CMAKE_BINARY_DIR}/pycache ${OFFICE_PYTHON} -S -m)
+# An environment that says not to write byte-code (PYTHONDONTWRITEBYTECODE,
+# set on some machines to keep it out of source trees) would leave that cache
+# empty, and with a cache folder set Python then compiles even the standard
+# library's modules again at each start, a fifth of a second each; so it is
+# unset here, where the byte-code goes to the build tree alone.
+set(office_python ${CMAKE_COMMAND} -E env --unset=PYTHONDONTWRITEBYTECODE
+    PYTHONPATH=${PROJECT_SOURCE_DIR}/tools PYTHONPYCACHEPREFIX=${CMAKE_BINARY_DIR}/pycache
+    ${OFFICE_PYTHON} -S -m)
 
 function(office_python_tests folder module prefix)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LABELS;ENVIRONMENT;PROPERTIES")
