@@ -36,14 +36,19 @@ if(OFFICE_COVERAGE)
 endif()
 
 # "format-check" fails if any source differs from what clang-format makes of
-# it. Without clang-format there is no such target, and configuring says so.
+# it, naming each, and says to build "format-fix", which formats the same
+# sources in place (tools/office/format.py finds them when it runs). Without
+# clang-format, or Python, there are no such targets, and configuring says so.
 find_program(CLANG_FORMAT_COMMAND NAMES clang-format clang-format-14)
-if(CLANG_FORMAT_COMMAND)
+if(CLANG_FORMAT_COMMAND AND office_have_python)
+  set(format ${office_python} office.format --clang-format ${CLANG_FORMAT_COMMAND})
   add_custom_target(format-check
-    COMMAND ${CMAKE_COMMAND} -DCLANG_FORMAT=${CLANG_FORMAT_COMMAND}
-            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/format_check.cmake
+    COMMAND ${format} "--fix-command=cmake --build ${CMAKE_BINARY_DIR} --target format-fix"
+            check
     COMMENT "Checking the formatting" VERBATIM)
+  add_custom_target(format-fix COMMAND ${format} fix
+    COMMENT "Formatting every source in place" VERBATIM)
 else()
-  message(STATUS "clang-format was not found, so there is no format-check target "
-                 "(Debian: sudo apt-get install clang-format)")
+  message(STATUS "clang-format or Python 3 was not found, so there are no format-check and "
+                 "format-fix targets (Debian: sudo apt-get install clang-format python3)")
 endif()

@@ -1,44 +1,31 @@
-# Run by ctest as it starts (see CMakeLists.txt here): adds a test
-# <program>.exercise.<n> for each exercise that READER finds in each
-# example's README, but for a leak exercise where VALGRIND is not set. The variables are set by the file that includes this
-# one.
-
-foreach(program IN LISTS PROGRAMS)
-  set(readme "${SOURCE_DIR}/${program}/README.md")
-  if(NOT EXISTS "${readme}")
-    continue()  # which the test examples.complete reports
+# Run by ctest as it starts (see CMakeLists.txt here), with ${alone}, the
+# runner's command, ${cmake}, ${cmark}, the environment that names the
+# cmark-gfm command, and ${timeout} set: adds a test for each line that the runner
+# lists, "<name> <kind> <setup>", labelled exercises, with the standards
+# build whose tree it reuses, if any, as its fixture.
+execute_process(COMMAND ${cmake} -E env ${cmark} ${alone} exercises
+  RESULT_VARIABLE status OUTPUT_VARIABLE listed ERROR_VARIABLE error
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status STREQUAL "0")
+  # The test says why the exercises cannot be listed.
+  add_test(alone.exercises_listed ${alone} exercises)
+  set_tests_properties(alone.exercises_listed PROPERTIES LABELS exercises ENVIRONMENT ${cmark})
+  return()
+endif()
+string(REPLACE "\n" ";" listed "${listed}")
+foreach(line IN LISTS listed)
+  string(REPLACE " " ";" fields "${line}")
+  list(GET fields 0 name)
+  list(GET fields 1 kind)
+  list(GET fields 2 setup)
+  add_test(${name} ${alone} ${name})
+  # A whole build with the sanitizers costs the most, so it starts first;
+  # an edit of main.cpp alone costs one compile, after its fixture.
+  if(setup STREQUAL "-")
+    set_tests_properties(${name} PROPERTIES LABELS exercises COST 8 ENVIRONMENT ${cmark}
+                         ${timeout})
+  else()
+    set_tests_properties(${name} PROPERTIES LABELS exercises COST 1 ENVIRONMENT ${cmark}
+                         ${timeout} FIXTURES_REQUIRED ${setup})
   endif()
-  if(NOT EXISTS "${READER}")
-    add_test(${program}.exercises_NOT_BUILT ${program}.exercises_NOT_BUILT)
-    set_tests_properties(${program}.exercises_NOT_BUILT PROPERTIES LABELS exercises)
-    continue()
-  endif()
-  # The reader prints the kind of each exercise, one line each.
-  execute_process(COMMAND "${READER}" exercises "${readme}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE kinds OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT status STREQUAL "0")
-    add_test(${program}.exercises "${READER}" exercises "${readme}")
-    set_tests_properties(${program}.exercises PROPERTIES LABELS exercises)
-    continue()
-  endif()
-  string(REPLACE "\n" ";" kinds "${kinds}")
-  set(exercise 0)
-  foreach(kind IN LISTS kinds)
-    math(EXPR exercise "${exercise} + 1")
-    # A leak exercise runs under valgrind, which a build with the sanitizers,
-    # or for another platform, has not.
-    if(kind STREQUAL "leak" AND NOT VALGRIND)
-      continue()
-    endif()
-    set(name ${program}.exercise.${exercise})
-    add_test(${name} ${BUILD_EXAMPLE}
-      "-DEXAMPLE_DIR=${SOURCE_DIR}/${program}"
-      "-DWORK_DIR=${WORK_DIR}/${name}"
-      "-DREADER=${READER}"
-      "-DREADME=${readme}"
-      "-DEXERCISE=${exercise}"
-      "-DVALGRIND=${VALGRIND}"
-      -P "${SCRIPT}")
-    set_tests_properties(${name} PROPERTIES LABELS exercises)
-  endforeach()
 endforeach()

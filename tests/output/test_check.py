@@ -134,7 +134,8 @@ class Words(Fixture):
                            ["sh", "-c", "echo kill; kill -SEGV $$"])
 
     def test_refuses_a_command_line_it_cannot_read(self):
-        for options in (["--status", "soon"], ["--prints", "("], ["--holds", "x"]):
+        for options in (["--status", "soon"], ["--prints", "("], ["--holds", "x"],
+                        ["--stdout", str(HERE / "expected" / "no_such_example.txt")]):
             with self.subTest(options):
                 result = checker(options, ["true"])
                 self.assertEqual(result.returncode, 2, result.stderr)

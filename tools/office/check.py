@@ -116,6 +116,9 @@ def parse(argv):
         parser.error(f"--status must be a number, nonzero or any, not '{args.status}'")
     if args.stderr is not None and args.stdout is None:
         parser.error("--stderr is compared only with --stdout")
+    for expected in (args.stdout, args.stderr):
+        if expected is not None and not Path(expected).is_file():
+            parser.error(f"the expected output {expected} does not exist")
     if args.holds and args.file is None:
         parser.error("--holds needs --file")
     for pattern in args.prints + args.not_prints + args.holds:
