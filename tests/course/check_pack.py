@@ -7,8 +7,9 @@ The settings file is the pack writer's (office.course). It fails, naming
 the pack, the page and what is wrong, when:
 - a page or folder that the pack must hold is missing (a Your-turn
   example's check kit, where the packs have them; in the teachers' pack,
-  each example's rubric, as tools/grading/rubrics has it), or one that it
-  must not hold is there (the answers, the rubrics, or a Your-turn
+  each example's rubric, as tools/grading/rubrics has it, and the quiz
+  file, as office.quiz wrote it, where the build makes one), or one that it
+  must not hold is there (the answers, the rubrics, the quiz, or a Your-turn
   example's code, in the students' pack); a zip does not hold exactly its
   folder's files;
 - a link, image or stylesheet of a page, Markdown or HTML, is not relative,
@@ -38,6 +39,7 @@ from pathlib import Path
 from urllib.parse import unquote
 
 from office import examples, markdown
+from office.course import QUIZ_FILE
 
 # What a page of the students' pack must not say: it tells of a checkout
 # that the pack has not.
@@ -49,6 +51,7 @@ class Checker:
     def __init__(self, settings):
         self.project = Path(settings["project"])
         self.kits = bool(settings.get("kits"))
+        self.quiz = Path(settings["quiz"]) if settings.get("quiz") else None
         self.examples = examples.load(self.project)
         self.names = [example.name for example in self.examples]
         self.documents = {name: markdown.read_file(self.project / name / "README.md")
@@ -150,6 +153,13 @@ class Checker:
                           "is in the pack: the code is handed out without its README")
         if self.kind == "teachers":
             must += ["lesson-plan.html", "grading.html"]
+            held = self.root / QUIZ_FILE
+            if self.quiz and (not held.is_file() or held.read_bytes() != self.quiz.read_bytes()):
+                self.fail(self.where(QUIZ_FILE), f"is not the quiz that was written, {self.quiz}")
+            if self.quiz:
+                must.append("quiz.html")
+        elif any(f.startswith(posixpath.dirname(QUIZ_FILE) + "/") for f in files):
+            self.fail(self.where(QUIZ_FILE), "is in the students' pack")
         for path in must:
             if path not in files:
                 self.fail(self.where(path), "is missing")

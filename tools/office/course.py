@@ -31,8 +31,9 @@ Both packs hold:
 The teachers' pack adds, for each example, answers (each exercise's answer,
 and the section after the Your-turn one) and the code of every example;
 lesson-plan and grading (from TEACHING.md, with links to each example's
-rubric, rubrics/<example>.json, from tools/grading/rubrics) and the quiz
-file (office.quiz).
+rubric, rubrics/<example>.json, from tools/grading/rubrics), and the quiz
+file (office.quiz), with its page quiz (TEACHING.md's "The quiz": how it is
+made and how to import it).
 
 Every link is relative and leads inside its pack; a link to what the pack
 does not hold becomes its text. The settings file is JSON: {"project",
@@ -557,7 +558,7 @@ class Writer:
             ]
             if self.quiz:
                 reading.append(f"- [The quiz]({QUIZ_FILE}), in Moodle XML: one question for each "
-                               "exercise (TEACHING.md says how to import it)")
+                               "exercise; [how to import it](quiz.md)")
         what = ("the students' pack: every page and picture, and each example's code, but for "
                 "an example that ends with a Your-turn exercise, whose assignment and start are "
                 "here instead" + (", with a check kit" if self.kits else "") +
@@ -780,6 +781,7 @@ class Writer:
                                                            "rubrics" / f"{name}.json").read_bytes())
                 if self.quiz:
                     pack.add_file(QUIZ_FILE, self.quiz.read_bytes())
+                    pack.pages.append(self.teaching_section("quiz.md", "the quiz", "The quiz"))
             pack.pages.append(self.index(pack))
             self.write_pages(pack)
             zip_folder(pack.root)
