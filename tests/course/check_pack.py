@@ -14,7 +14,9 @@ the pack, the page and what is wrong, when:
   folder's files;
 - a link, image or stylesheet of a page, Markdown or HTML, is not relative,
   leads outside the pack or to nothing, or to an anchor that its page does
-  not have; a link of a README to a page the pack holds is lost (made text);
+  not have; a link of a README to a page the pack holds is lost (made text),
+  or, to the map, TEACHING.md or the exercise guide, leads elsewhere than
+  to the index or the pack's exercise guide;
 - a heading of an HTML page has no id; a page has no licence notice;
 - a page keeps a marker comment, a Mermaid block, or an answer's <details>;
   a handout keeps a line of an answer, or states an exercise's outcome; a
@@ -45,6 +47,11 @@ from office.course import QUIZ_FILE
 # that the pack has not.
 CHECKOUT_WORDS = [r"--preset", r"\bmine/", r"\bgit (checkout|clone|diff)\b",
                   r"repository's top folder", r"project's top folder"]
+
+# The page of a pack that a link to a page of the checkout's top, without an
+# anchor, leads to: the map and the teachers' page to the index, the
+# exercise guide to the pack's own.
+TOP_PAGES = {"README.md": "index.md", "TEACHING.md": "index.md", "EXERCISES.md": "exercises.md"}
 
 
 class Checker:
@@ -384,6 +391,14 @@ class Checker:
                 self.fail(self.where(f"{example.name}/handout.md"),
                           f"line {link.line} of the README: the link {label}({destination}) is "
                           "lost: it leads to what the pack holds, but is not a link there")
+            elif file is not None and from_root in TOP_PAGES and not anchor:
+                # A link to a page of the checkout's top leads to the page
+                # that stands for it in the pack.
+                wanted = posixpath.relpath(TOP_PAGES[from_root], example.name)
+                if wanted not in labels[label]:
+                    self.fail(self.where(f"{example.name}/handout.md"),
+                              f"line {link.line} of the README: the link {label}({destination}) "
+                              f"leads to {' and '.join(labels[label])}, not to {wanted}")
 
     def no_finished_code(self, example):
         """No file of the pack is a source of the example's finished code,
