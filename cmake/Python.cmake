@@ -16,17 +16,29 @@
 # "test_"; each runs with the variables given set, and with any other
 # PROPERTIES <name> <value>... set on it as well.
 
-find_package(Python3 3.9 COMPONENTS Interpreter)
-set(office_have_python ${Python3_Interpreter_FOUND})
-# The interpreter itself, not a launcher script in front of it (such as a
-# version manager's shim), which would add its own start to every check.
-if(office_have_python AND NOT DEFINED CACHE{OFFICE_PYTHON})
-  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
-    OUTPUT_VARIABLE interpreter OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-  if(NOT status STREQUAL "0" OR NOT EXISTS "${interpreter}")
-    set(interpreter ${Python3_EXECUTABLE})
+# The interpreter itself, Python 3.9 or newer, not a launcher script in
+# front of it (such as a version manager's shim), which would add its own
+# start to every check. One run of python3 finds it; find_package(Python3)
+# would run the launcher eight times, two seconds of every first configure.
+if(NOT OFFICE_PYTHON)
+  find_program(office_python_command NAMES python3 python)
+  set(interpreter OFFICE_PYTHON-NOTFOUND)
+  if(office_python_command)
+    execute_process(COMMAND ${office_python_command} -c
+        "import sys; print(sys.executable if sys.version_info >= (3, 9) else '')"
+      OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+    if(status STREQUAL "0" AND EXISTS "${found}")
+      set(interpreter ${found})
+    endif()
   endif()
-  set(OFFICE_PYTHON ${interpreter} CACHE FILEPATH "The Python 3 that runs the tools and checks")
+  unset(office_python_command CACHE)
+  set(OFFICE_PYTHON ${interpreter} CACHE FILEPATH
+      "The Python 3.9 or newer that runs the tools and checks" FORCE)
+endif()
+if(OFFICE_PYTHON)
+  set(office_have_python TRUE)
+else()
+  set(office_have_python FALSE)
 endif()
 # An environment that says not to write byte-code (PYTHONDONTWRITEBYTECODE,
 # set on some machines to keep it out of source trees) would leave that cache

@@ -340,17 +340,25 @@ def anchor_of(text: str) -> str:
     return "".join(kept)
 
 
+class Anchors:
+    """Gives the headings of one page their anchors, in the page's order:
+    the second of one anchor gets "-1", the third "-2"."""
+
+    def __init__(self):
+        self.seen: Dict[str, int] = {}
+
+    def next(self, text: str) -> str:
+        anchor = anchor_of(text)
+        count = self.seen.get(anchor, 0)
+        self.seen[anchor] = count + 1
+        return anchor if count == 0 else f"{anchor}-{count}"
+
+
 def unique_anchors(texts: List[str]) -> List[str]:
     """The anchors of headings of these plain texts, in this order, on one
-    page: the second of one anchor gets "-1", the third "-2"."""
-    seen: Dict[str, int] = {}
-    anchors = []
-    for text in texts:
-        anchor = anchor_of(text)
-        count = seen.get(anchor, 0)
-        seen[anchor] = count + 1
-        anchors.append(anchor if count == 0 else f"{anchor}-{count}")
-    return anchors
+    page (see Anchors)."""
+    anchors = Anchors()
+    return [anchors.next(text) for text in texts]
 
 
 def fold_for_search(text: str) -> Tuple[str, List[int]]:
@@ -433,7 +441,7 @@ class Reader:
         self.document = document
         self.parents = {child: parent for parent in root.iter() for child in parent}
         self.errors: List[Tuple[int, str]] = []
-        self.anchors_seen: Dict[str, int] = {}
+        self.anchors = Anchors()
         self.last_heading: Optional[Heading] = None
         self.in_after_your_turn = False
         self.your_turn_outcomes: List[Tuple[str, int]] = []
@@ -539,11 +547,8 @@ class Reader:
     def heading(self, node: ET.Element):
         self.close_exercise()
         text = plain_text(node)
-        anchor = anchor_of(text)
-        seen = self.anchors_seen.get(anchor, 0)
-        self.anchors_seen[anchor] = seen + 1
-        found = Heading(int(node.get("level", "1")), text,
-                        anchor if seen == 0 else f"{anchor}-{seen}", self.line_of(node))
+        found = Heading(int(node.get("level", "1")), text, self.anchors.next(text),
+                        self.line_of(node))
         self.document.headings.append(found)
         self.last_heading = found
         if found.level <= 2:
