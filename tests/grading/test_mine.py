@@ -90,7 +90,8 @@ class Mine(unittest.TestCase):
         copy, done = self.check({})
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn("There is no folder of yours under mine/ yet", done.stdout)
-        self.assertIn("mkdir -p mine && cp -r one_to_one mine/one_to_one_in_step", done.stdout)
+        self.assertIn("cp -r one_to_one/main.cpp one_to_one/include one_to_one/src "
+                      "mine/one_to_one_in_step/", done.stdout)
 
     def test_without_bubblewrap_it_says_so_in_one_line(self):
         top, copy = project_copy({EXAMPLE: fixtures.TIMING["correct"]})

@@ -44,7 +44,8 @@ def start_words(names) -> str:
     yours = [item.name for item in examples.load() if item.your_turn]
     return ("There is no folder of yours under mine/ yet. Start one under the name of the "
             "example it is to be, for example one_to_one_in_step, written from one_to_one:\n"
-            "  mkdir -p mine && cp -r one_to_one mine/one_to_one_in_step\n"
+            "  mkdir -p mine/one_to_one_in_step\n"
+            "  cp -r one_to_one/main.cpp one_to_one/include one_to_one/src mine/one_to_one_in_step/\n"
             "  cp one_to_one_in_step/CMakeLists.txt mine/one_to_one_in_step/\n"
             "then change it, and run this again:\n"
             "  cmake --workflow --preset mine\n"
