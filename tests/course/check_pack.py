@@ -96,14 +96,22 @@ class Checker:
     def no_outcome_elsewhere(self, files):
         """No page of the students' pack but the handouts, which the check
         of each example reads, states an exercise's outcome: those pages
-        stand without the exercises, and may be read before them."""
+        stand without the exercises, and may be read before them. A page of
+        an example's folder (its assignment, its objects, its check kit's)
+        is read after the examples that come before it in the map, whose
+        exercises it may then speak of; a page at the pack's top may be read
+        before any."""
+        order = {name: index for index, name in enumerate(self.names)}
         outcomes = [(name, exercise.heading, outcome)
                     for name, document in self.documents.items()
                     for exercise in document.exercises for outcome in exercise.outcomes]
         for path in sorted(f for f in files if f.endswith(".md")
                            and not f.endswith("/handout.md")):
             folded = markdown.fold_for_search((self.root / path).read_text(encoding="utf-8"))[0]
+            read_after = order.get(path.split("/", 1)[0], 0) if "/" in path else 0
             for name, heading, outcome in outcomes:
+                if order[name] < read_after:
+                    continue
                 if markdown.fold_for_search(outcome)[0] in folded:
                     self.fail(self.where(path), f"states \"{outcome}\", the outcome of "
                               f"{name}'s exercise \"{heading}\", which it does not hold")
