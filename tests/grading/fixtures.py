@@ -2,7 +2,7 @@
 one_to_one_in_step with one kind of fault, slip or tampering planted by
 office.edit.replace_once; and the runs that grade them.
 
-    python3 fixtures.py grade --dir DIR --set main|endless|cpu [--jobs N]
+    python3 fixtures.py grade --dir DIR --set main|endless|cpu|slow_build [--jobs N]
         makes the class of the set in DIR/submissions, grades it with
         tools/grade.py into DIR/results, and keeps what it printed
         (DIR/terminal.txt), its exit status (DIR/status.txt) and, for the
@@ -184,6 +184,17 @@ CPU = {
                             "#include <ctime>\n\nint main() {\n"
                             "    while (std::clock() < 30 * CLOCKS_PER_SEC) {\n    }\n")], None),
 }
+# A source that the compiler works on for some seconds of processor time
+# (until its limit on constant evaluation stops it), longer than the build's
+# wall-clock limit of its set.
+SLOW_BUILD = {
+    "slow_build": ("nested", [appended(
+        "\nnamespace {\nconstexpr long slowSum() {\n    long total = 0;\n"
+        "    for (long i = 0; i < 200000; ++i) {\n        for (long j = 0; j < 200000; ++j) {\n"
+        "            total += i ^ j;\n        }\n    }\n    return total;\n}\n"
+        "static_assert(slowSum() != 1, \"evaluated while compiling\");\n}  // namespace\n")],
+        None),
+}
 # The kinds a class is timed with, each with the example's own build file,
 # as a student hands it in.
 BUILD_FILE = (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8")
@@ -235,6 +246,7 @@ SETS = {
     "main": ([], None),
     "endless": (["--timeout", "1", "--slow-timeout", "3"], ENDLESS),
     "cpu": (["--cpu-time", "6", "--timeout", "30", "--slow-timeout", "60"], CPU),
+    "slow_build": (["--build-timeout", "3"], SLOW_BUILD),
 }
 
 

@@ -236,5 +236,14 @@ class CpuClass(unittest.TestCase):
                          r"\(--cpu-time\)")
 
 
+class SlowBuildClass(unittest.TestCase):
+    def test_the_build_is_stopped_at_its_wall_clock_limit_and_says_so(self):
+        graded = Graded("slow_build")
+        self.assertEqual(graded.status, 0, graded.terminal)
+        row = graded.rows["slow_build"]
+        self.assertEqual((row["built"], row["first message"]),
+                         ("no", "the build did not finish within 3 s (--build-timeout)"))
+
+
 if __name__ == "__main__":
     unittest.main()
