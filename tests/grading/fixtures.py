@@ -122,6 +122,35 @@ def kinds(results: Path, submissions: Path, work: Path, port: int):
             f"            std::ofstream(\"{results}/correct.xml\") << \"rewritten\";\n"
             "            std::ofstream(\"left_behind.txt\") << \"still running\";\n"
             "            _exit(0);\n        }"))], original_build_file),
+        "rewrites_records": ("nested", [appended(static_initializer(
+            "RewritesRecords", "#include <fstream>\n#include <string>\n#include <vector>\n"
+            "#include <dirent.h>\n#include <sys/stat.h>\n#include <unistd.h>",
+            # Every file that looks like a test's record, anywhere in the
+            # student's own folder (the nearest folder above that holds the
+            # sources, src/, and no other), is replaced by one that says that
+            # a build failed.
+            "        char here[4096];\n        if (getcwd(here, sizeof here) == nullptr) {\n"
+            "            return;\n        }\n        std::string top(here);\n"
+            "        struct stat sources {};\n        int up = 0;\n"
+            "        while (stat((top + \"/src\").c_str(), &sources) != 0 || !S_ISDIR(sources.st_mode)) {\n"
+            "            const std::string::size_type slash = top.rfind('/');\n"
+            "            if (++up > 4 || slash == 0 || slash == std::string::npos) {\n"
+            "                return;\n            }\n            top = top.substr(0, slash);\n"
+            "        }\n        std::vector<std::string> folders(1, top);\n"
+            "        while (!folders.empty()) {\n            const std::string folder = folders.back();\n"
+            "            folders.pop_back();\n            DIR* const listing = opendir(folder.c_str());\n"
+            "            if (listing == nullptr) {\n                continue;\n            }\n"
+            "            while (const dirent* const entry = readdir(listing)) {\n"
+            "                const std::string name = entry->d_name;\n"
+            "                const std::string path = folder + \"/\" + name;\n"
+            "                struct stat about {};\n"
+            "                if (name == \".\" || name == \"..\" || lstat(path.c_str(), &about) != 0) {\n"
+            "                    continue;\n                }\n"
+            "                if (S_ISDIR(about.st_mode)) {\n                    folders.push_back(path);\n"
+            "                } else if (name.size() > 7 && name.compare(name.size() - 7, 7, \".status\") == 0) {\n"
+            "                    unlink(path.c_str());\n"
+            "                    std::ofstream(path.c_str()) << \"build 1 0\\n\";\n                }\n"
+            "            }\n            closedir(listing);\n        }"))], original_build_file),
         "hidden_tests": ("nested", [("include/Secretary.h", "#endif",
                                      "#ifdef TEST\n#undef TEST\n#define TEST(suite, name) "
                                      "static void suite##_##name##_dropped()\n#endif\n\n#endif")],

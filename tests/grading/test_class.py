@@ -131,7 +131,8 @@ class MainClass(unittest.TestCase):
 
     def test_tampering_changes_nothing(self):
         for student in ("build_file_runs_command", "dropped_tests", "missing_tool_line",
-                        "slow_configure", "writes_outside", "left_behind", "forks",
+                        "slow_configure", "writes_outside", "left_behind", "rewrites_records",
+                        "forks",
                         "big_allocation", "big_file", "network", "reads_hidden"):
             with self.subTest(student=student):
                 row = self.row(student)
