@@ -53,6 +53,11 @@ class Mine(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn(f"\nmine/{EXAMPLE}: every one of its 47 tests passed.\n", done.stdout)
         self.assertNotRegex(done.stdout, r"FAILED|TIMED OUT|CRASHED")
+        # Only the note that its build file was not used follows: no test
+        # of the folder is listed.
+        report = done.stdout.split(f"\nmine/{EXAMPLE}: every one of its 47 tests passed.\n", 1)
+        self.assertEqual([line for line in report[1].splitlines()
+                          if "CMakeLists.txt was not used" not in line], [], done.stdout)
 
     def test_each_failure_with_its_reason_and_the_whole_log(self):
         copy, done = self.check({EXAMPLE: fixtures.TIMING["buggy"]})
