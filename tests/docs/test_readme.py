@@ -204,6 +204,29 @@ class Outcomes(Fixture):
                            r"\"1\. Print the new value\", stands before its answer, which opens "
                            r"at line 29")
 
+    def test_a_line_that_its_answer_prints_shown_before_it(self):
+        # Unmarked as an outcome, a printed line still gives the answer away
+        # when it stands whole before the answer: in an output shown
+        # earlier, or on the line just before the <details> section.
+        cases = {
+            "in an earlier output": ("## Predict, then check\n",
+                                     "```text\na is 2\n```\n\n## Predict, then check\n", 9),
+            "just before its details": ("What does it print?\n",
+                                        "What does it print?\n\n    a is 2\n", 29),
+        }
+        for name, (before, after, line) in cases.items():
+            with self.subTest(name):
+                text = (FIXTURES / "outcome_places.md").read_text(encoding="utf-8")
+                text = edit.replace_once(text, "<!-- outcome: a is 2 -->",
+                                         "<!-- outcome: a becomes 2 -->", "fixture")
+                text = edit.replace_once(text, before, after, "fixture")
+                path = self.folder / "README.md"
+                path.write_text(text, encoding="utf-8")
+                self.assertRejects(["check", path],
+                                   rf"line {line}: 'a is 2', a line that the exercise \"1\. Print "
+                                   r"the new value\" prints and the program does not, stands "
+                                   r"before its answer")
+
     def test_an_outcome_in_the_top_readme(self):
         top = self.folder / "top.md"
         top.write_text("# The map\n\n| Example | Shows |\n|---|---|\n"

@@ -95,6 +95,11 @@ class Words(unittest.TestCase):
              "failed", "Expected equality of these values: a Which is: 1 2 (x_test.cpp:12)"),
             ({"passed": False, "status": 1, "output": valgrind_trace}, "valgrind",
              "failed", "valgrind: Invalid read of size 4, at mine/src/Office.cpp:15"),
+            ({"passed": False, "status": 1, "output": "[ RUN      ] A.B\n"
+              "x_test.cpp:12: Failure\nValue of: ok\n"
+              "  Actual: false\nExpected: true\n[  FAILED  ] A.B (0 ms)\n"}, "valgrind",
+             "failed", "valgrind found no memory error and no leak, but Value of: ok Actual: "
+                       "false Expected: true (x_test.cpp:12)"),
             ({"passed": False, "status": 1, "stage": "build",
               "output": "main.cpp:3:5: error: expected ‘;’ before ‘}’ token\n"}, "standards",
              "failed", "does not compile as this standard: main.cpp:3:5: error: expected ‘;’ "

@@ -10,8 +10,9 @@ the tests that make them. Each reads its pages through office.markdown.
 
 check      every relative link leads to a file, and to a heading of it, that
            exists, and none starts at the repository's root; the markers are
-           well formed; every exercise marks an outcome, and no outcome stands
-           before its answer opens: not in the README before the exercise's
+           well formed; every exercise marks an outcome, and no outcome, nor
+           a line that an output answer prints and the program does not,
+           stands before its answer opens: not in the README before the exercise's
            <details> section (earlier answers aside), nor in a PAGE that a
            learner reads before it; the Your-turn section's outcomes (those of
            "## After your turn") stand nowhere before "## Your turn", nor in
@@ -115,6 +116,23 @@ def text_of_earlier_page(document: markdown.Document) -> str:
     return hidden_text(document, hidden, len(document.lines))
 
 
+def printed_before(document: markdown.Document, exercise: markdown.Exercise,
+                   before: str) -> List[Tuple[int, str]]:
+    """Each line of an output answer that the program as it is does not
+    print, and that stands as a whole line before the answer opens, as in
+    an output, a diff or a table shown earlier: (line, text)."""
+    if exercise.kind != "output" or not exercise.answer:
+        return []
+    program = document.exact_output.contents if document.exact_output else ""
+    known = {line.strip() for line in program.splitlines()}
+    earlier = [line.strip() for line in before.splitlines()]
+    found = []
+    for printed in dict.fromkeys(line.strip() for line in exercise.answer.splitlines()):
+        if printed and printed not in known and printed in earlier:
+            found.append((earlier.index(printed) + 1, printed))
+    return found
+
+
 def outcome_problems(document: markdown.Document,
                      earlier: Sequence[markdown.Document] = ()) -> List[str]:
     """Each exercise marks what would give its answer away, and none of it
@@ -132,6 +150,10 @@ def outcome_problems(document: markdown.Document,
         if not exercise.details_line:
             continue  # which the reader reports
         before = text_before_answer(document, exercise)
+        for line, shown in printed_before(document, exercise, before):
+            problems.append(f"{path}: line {line}: '{shown}', a line that {name} prints and the "
+                            "program does not, stands before its answer, which opens at line "
+                            f"{exercise.details_line}")
         for outcome in exercise.outcomes:
             line = markdown.line_of_phrase(before, outcome)
             if line:

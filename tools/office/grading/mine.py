@@ -19,6 +19,7 @@ import argparse
 import shutil
 import sys
 from pathlib import Path
+from typing import List
 
 from office import PROJECT_DIR, examples
 from office.grading import engine
@@ -35,7 +36,8 @@ def start_words(names) -> str:
     yours = [item.name for item in examples.load() if item.your_turn]
     return ("There is no folder of yours under mine/ yet. Start one under the name of the "
             "example it is to be, for example one_to_one_in_step, written from one_to_one:\n"
-            "  mkdir -p mine && cp -r one_to_one mine/one_to_one_in_step\n"
+            "  mkdir -p mine/one_to_one_in_step\n"
+            "  cp -r one_to_one/main.cpp one_to_one/include one_to_one/src mine/one_to_one_in_step/\n"
             "  cp one_to_one_in_step/CMakeLists.txt mine/one_to_one_in_step/\n"
             "then change it, and run this again:\n"
             "  cmake --workflow --preset mine\n"
@@ -45,22 +47,25 @@ def start_words(names) -> str:
             f"{', '.join(yours)} says what to build, and gives a start.")
 
 
-def build_file_note(example: str, folder: Path, project: Path, found) -> str:
-    """What to say of a learner's build file that is not this example's."""
+def build_file_note(example: str, folder: Path, project: Path, found,
+                    engine_note: List[str]) -> List[str]:
+    """What to say of a learner's build file: nothing if it is this
+    example's own; words of their own if it is missing or another
+    example's; else the engine's note that it was not used."""
     own = project / example / "CMakeLists.txt"
     if not found.build_file:
-        return (f"Your folder has no CMakeLists.txt. It is not needed here, but your folder "
-                f"does not build on its own without it: copy {example}/CMakeLists.txt into it.")
+        return [f"Your folder has no CMakeLists.txt. It is not needed here, but your folder "
+                f"does not build on its own without it: copy {example}/CMakeLists.txt into it."]
     text = (folder / found.build_file).read_text(encoding="utf-8", errors="replace")
     if own.is_file() and text == own.read_text(encoding="utf-8", errors="replace"):
-        return ""
+        return []
     for item in examples.load(project):
         if item.name != example and f"project({item.name} " in text:
-            return (f"Your {found.build_file} is {item.name}'s, not {example}'s: the start was "
+            return [f"Your {found.build_file} is {item.name}'s, not {example}'s: the start was "
                     f"copied without its build file. It is not used here, but your folder does "
                     f"not build on its own in {example}'s place with it: copy "
-                    f"{example}/CMakeLists.txt over it.")
-    return ""
+                    f"{example}/CMakeLists.txt over it."]
+    return engine_note
 
 
 def main(argv=None) -> int:
@@ -108,11 +113,10 @@ def main(argv=None) -> int:
             return 1
         result = engine.grade_student(settings, reference, example, folder)
         result.score = engine.score_of(result, groups)
-        note = build_file_note(example, folder, project, result.found)
-        # The note that the build file is not used says it once, in words
-        # of its own when the file is another example's.
-        if note:
-            result.notes = [note]
+        # The engine's one note, that the build file is not used, is said
+        # in words of their own when the file is missing or another
+        # example's, and not at all when it is this example's own.
+        result.notes = build_file_note(example, folder, project, result.found, result.notes)
         title = f"mine/{example}"
         total = len(reference.tests)
         if result.built and result.failed == 0:

@@ -260,6 +260,10 @@ def from_record(name: str, words: str, kind: str, record: Optional[dict], paths:
         verdict.details = lines
     else:
         verdict.reason = f"failed with {process.describe_status(status)}"
+    if kind == "valgrind" and not crashed and not headline:
+        # A valgrind test fails on a failed check too, with the same status
+        # as on a memory error: say which it was.
+        verdict.reason = f"valgrind found no memory error and no leak, but {verdict.reason}"
     if not verdict.details or verdict.details[0] == "under valgrind, to find where:":
         verdict.details = [line for line in output.splitlines() if line.strip()] + verdict.details
     return verdict
