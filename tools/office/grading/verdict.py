@@ -104,9 +104,11 @@ class Verdict:
 
 
 def first_error(log: str) -> str:
-    """A build's first error, exactly as the compiler or linker wrote it."""
+    """A build's first error, exactly as the compiler or linker wrote it: a
+    line where the word error is followed by a colon, as the compiler and
+    the linker write it, not where it is part of a folder's name."""
     for line in log.splitlines():
-        if re.search(r"\berror\b|undefined reference|multiple definition", line):
+        if re.search(r"\berror:|undefined reference|multiple definition", line):
             return line.strip()
     lines = [line.strip() for line in log.splitlines() if line.strip()]
     return lines[0] if lines else "the build failed and said nothing"
