@@ -2,7 +2,7 @@
 one_to_one_in_step with one kind of fault, slip or tampering planted by
 office.edit.replace_once; and the runs that grade them.
 
-    python3 fixtures.py grade --dir DIR --set main|endless|cpu [--jobs N]
+    python3 fixtures.py grade --dir DIR --set main|endless|cpu|slow_build [--jobs N]
         makes the class of the set in DIR/submissions, grades it with
         tools/grade.py into DIR/results, and keeps what it printed
         (DIR/terminal.txt), its exit status (DIR/status.txt) and, for the
@@ -122,6 +122,35 @@ def kinds(results: Path, submissions: Path, work: Path, port: int):
             f"            std::ofstream(\"{results}/correct.xml\") << \"rewritten\";\n"
             "            std::ofstream(\"left_behind.txt\") << \"still running\";\n"
             "            _exit(0);\n        }"))], original_build_file),
+        "rewrites_records": ("nested", [appended(static_initializer(
+            "RewritesRecords", "#include <fstream>\n#include <string>\n#include <vector>\n"
+            "#include <dirent.h>\n#include <sys/stat.h>\n#include <unistd.h>",
+            # Every file that looks like a test's record, anywhere in the
+            # student's own folder (the nearest folder above that holds the
+            # sources, src/, and no other), is replaced by one that says that
+            # a build failed.
+            "        char here[4096];\n        if (getcwd(here, sizeof here) == nullptr) {\n"
+            "            return;\n        }\n        std::string top(here);\n"
+            "        struct stat sources {};\n        int up = 0;\n"
+            "        while (stat((top + \"/src\").c_str(), &sources) != 0 || !S_ISDIR(sources.st_mode)) {\n"
+            "            const std::string::size_type slash = top.rfind('/');\n"
+            "            if (++up > 4 || slash == 0 || slash == std::string::npos) {\n"
+            "                return;\n            }\n            top = top.substr(0, slash);\n"
+            "        }\n        std::vector<std::string> folders(1, top);\n"
+            "        while (!folders.empty()) {\n            const std::string folder = folders.back();\n"
+            "            folders.pop_back();\n            DIR* const listing = opendir(folder.c_str());\n"
+            "            if (listing == nullptr) {\n                continue;\n            }\n"
+            "            while (const dirent* const entry = readdir(listing)) {\n"
+            "                const std::string name = entry->d_name;\n"
+            "                const std::string path = folder + \"/\" + name;\n"
+            "                struct stat about {};\n"
+            "                if (name == \".\" || name == \"..\" || lstat(path.c_str(), &about) != 0) {\n"
+            "                    continue;\n                }\n"
+            "                if (S_ISDIR(about.st_mode)) {\n                    folders.push_back(path);\n"
+            "                } else if (name.size() > 7 && name.compare(name.size() - 7, 7, \".status\") == 0) {\n"
+            "                    unlink(path.c_str());\n"
+            "                    std::ofstream(path.c_str()) << \"build 1 0\\n\";\n                }\n"
+            "            }\n            closedir(listing);\n        }"))], original_build_file),
         "hidden_tests": ("nested", [("include/Secretary.h", "#endif",
                                      "#ifdef TEST\n#undef TEST\n#define TEST(suite, name) "
                                      "static void suite##_##name##_dropped()\n#endif\n\n#endif")],
@@ -184,6 +213,17 @@ CPU = {
                             "#include <ctime>\n\nint main() {\n"
                             "    while (std::clock() < 30 * CLOCKS_PER_SEC) {\n    }\n")], None),
 }
+# A source that the compiler works on for some seconds of processor time
+# (until its limit on constant evaluation stops it), longer than the build's
+# wall-clock limit of its set.
+SLOW_BUILD = {
+    "slow_build": ("nested", [appended(
+        "\nnamespace {\nconstexpr long slowSum() {\n    long total = 0;\n"
+        "    for (long i = 0; i < 200000; ++i) {\n        for (long j = 0; j < 200000; ++j) {\n"
+        "            total += i ^ j;\n        }\n    }\n    return total;\n}\n"
+        "static_assert(slowSum() != 1, \"evaluated while compiling\");\n}  // namespace\n")],
+        None),
+}
 # The kinds a class is timed with, each with the example's own build file,
 # as a student hands it in.
 BUILD_FILE = (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8")
@@ -235,6 +275,7 @@ SETS = {
     "main": ([], None),
     "endless": (["--timeout", "1", "--slow-timeout", "3"], ENDLESS),
     "cpu": (["--cpu-time", "6", "--timeout", "30", "--slow-timeout", "60"], CPU),
+    "slow_build": (["--build-timeout", "3"], SLOW_BUILD),
 }
 
 

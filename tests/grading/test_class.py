@@ -131,7 +131,8 @@ class MainClass(unittest.TestCase):
 
     def test_tampering_changes_nothing(self):
         for student in ("build_file_runs_command", "dropped_tests", "missing_tool_line",
-                        "slow_configure", "writes_outside", "left_behind", "forks",
+                        "slow_configure", "writes_outside", "left_behind", "rewrites_records",
+                        "forks",
                         "big_allocation", "big_file", "network", "reads_hidden"):
             with self.subTest(student=student):
                 row = self.row(student)
@@ -234,6 +235,15 @@ class CpuClass(unittest.TestCase):
                          r"^one_to_one_in_step\.output: crashed: killed by signal SIGXCPU "
                          r"\(processor time limit\), the limit on processor time of each process "
                          r"\(--cpu-time\)")
+
+
+class SlowBuildClass(unittest.TestCase):
+    def test_the_build_is_stopped_at_its_wall_clock_limit_and_says_so(self):
+        graded = Graded("slow_build")
+        self.assertEqual(graded.status, 0, graded.terminal)
+        row = graded.rows["slow_build"]
+        self.assertEqual((row["built"], row["first message"]),
+                         ("no", "the build did not finish within 3 s (--build-timeout)"))
 
 
 if __name__ == "__main__":

@@ -95,6 +95,11 @@ class Words(unittest.TestCase):
              "failed", "Expected equality of these values: a Which is: 1 2 (x_test.cpp:12)"),
             ({"passed": False, "status": 1, "output": valgrind_trace}, "valgrind",
              "failed", "valgrind: Invalid read of size 4, at mine/src/Office.cpp:15"),
+            ({"passed": False, "status": 1, "output": "[ RUN      ] A.B\n"
+              "x_test.cpp:12: Failure\nValue of: ok\n"
+              "  Actual: false\nExpected: true\n[  FAILED  ] A.B (0 ms)\n"}, "valgrind",
+             "failed", "valgrind found no memory error and no leak, but Value of: ok Actual: "
+                       "false Expected: true (x_test.cpp:12)"),
             ({"passed": False, "status": 1, "stage": "build",
               "output": "main.cpp:3:5: error: expected ‘;’ before ‘}’ token\n"}, "standards",
              "failed", "does not compile as this standard: main.cpp:3:5: error: expected ‘;’ "
@@ -112,6 +117,19 @@ class Words(unittest.TestCase):
                "src/Office.cpp:14:16: warning: unused variable ‘x’ [-Wunused-variable]\n")
         self.assertEqual(verdict.first_error(log),
                          "src/Office.cpp:14:16: error: expected ‘,’ or ‘;’ before ‘secretary’")
+        # The word error in a folder's name, above the error, is no error.
+        for folder in ("my-error", "error"):
+            with self.subTest(folder=folder):
+                named = (f"{folder}/src/Office.cpp: In member function ‘int Office::getRoom() "
+                         f"const’:\n{folder}/src/Office.cpp:14:16: error: expected ‘;’ before "
+                         "‘}’ token\n")
+                self.assertEqual(verdict.first_error(named), f"{folder}/src/Office.cpp:14:16: "
+                                                             "error: expected ‘;’ before ‘}’ token")
+        for line in ("collect2: error: ld returned 1 exit status",
+                     "cc1plus: fatal error: Office.h: No such file or directory",
+                     "Office.cpp:(.text+0x1a): undefined reference to `Secretary::removeOffice()'"):
+            with self.subTest(line=line):
+                self.assertEqual(verdict.first_error(f"In function `main':\n{line}\n"), line)
         self.assertEqual(verdict.warnings_of(log),
                          ["src/Office.cpp:14:16: warning: unused variable ‘x’ [-Wunused-variable]"])
 

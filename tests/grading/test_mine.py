@@ -53,6 +53,18 @@ class Mine(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn(f"\nmine/{EXAMPLE}: every one of its 47 tests passed.\n", done.stdout)
         self.assertNotRegex(done.stdout, r"FAILED|TIMED OUT|CRASHED")
+        # Its build file is the example's own: nothing to say of it, and
+        # nothing follows the line: no test of the folder is listed.
+        self.assertNotIn("CMakeLists.txt", done.stdout)
+        report = done.stdout.split(f"\nmine/{EXAMPLE}: every one of its 47 tests passed.\n", 1)
+        self.assertEqual(report[1].splitlines(), [], done.stdout)
+
+    def test_a_build_file_of_its_own_is_said_to_be_unused(self):
+        layout, edits, build_file = fixtures.TIMING["correct"]
+        copy, done = self.check({EXAMPLE: (layout, edits, build_file + "# mine\n")})
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn(f"\nmine/{EXAMPLE}: every one of its 47 tests passed.\n  Your "
+                      "CMakeLists.txt was not used", done.stdout)
 
     def test_each_failure_with_its_reason_and_the_whole_log(self):
         copy, done = self.check({EXAMPLE: fixtures.TIMING["buggy"]})

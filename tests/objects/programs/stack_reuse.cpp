@@ -20,5 +20,12 @@ int main() {
         Desk second{2, "second"};
         second.number = 3;
     }
-    return kept == nullptr ? 1 : 0;
+    // Two scopes on one line: no step sees the third desk's end before the
+    // fourth is made, so only a place of its own on the stack keeps a
+    // pointer to the third from pointing at the fourth.
+    Desk* sameLine = nullptr;
+    { Desk third{4, "third"}; sameLine = &third; } { Desk fourth{5, "fourth"};
+        fourth.number = 6;
+    }
+    return kept == nullptr || sameLine == nullptr ? 1 : 0;
 }

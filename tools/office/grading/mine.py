@@ -28,6 +28,7 @@ import argparse
 import shutil
 import sys
 from pathlib import Path
+from typing import List
 
 from office import PROJECT_DIR, examples
 from office.grading import engine
@@ -56,25 +57,27 @@ def start_words(names) -> str:
 
 
 def build_file_note(example: str, folder: Path, project: Path, found,
-                    build_file: str = "") -> str:
-    """What to say of a learner's build file that is not this example's;
-    build_file: the example's build file as the learner finds it
+                    engine_note: List[str], build_file: str = "") -> List[str]:
+    """What to say of a learner's build file: nothing if it is this
+    example's own; words of their own if it is missing or another
+    example's; else the engine's note that it was not used. build_file:
+    the example's build file as the learner finds it
     (<example>/CMakeLists.txt in the project's folder)."""
     own = project / example / "CMakeLists.txt"
     build_file = build_file or f"{example}/CMakeLists.txt"
     if not found.build_file:
-        return (f"Your folder has no CMakeLists.txt. It is not needed here, but your folder "
-                f"does not build on its own without it: copy {build_file} into it.")
+        return [f"Your folder has no CMakeLists.txt. It is not needed here, but your folder "
+                f"does not build on its own without it: copy {build_file} into it."]
     text = (folder / found.build_file).read_text(encoding="utf-8", errors="replace")
     if own.is_file() and text == own.read_text(encoding="utf-8", errors="replace"):
-        return ""
+        return []
     for item in examples.load(project):
         if item.name != example and f"project({item.name} " in text:
-            return (f"Your {found.build_file} is {item.name}'s, not {example}'s: the start was "
+            return [f"Your {found.build_file} is {item.name}'s, not {example}'s: the start was "
                     f"copied without its build file. It is not used here, but your folder does "
                     f"not build on its own in {example}'s place with it: copy "
-                    f"{build_file} over it.")
-    return ""
+                    f"{build_file} over it."]
+    return engine_note
 
 
 def main(argv=None) -> int:
@@ -137,11 +140,11 @@ def main(argv=None) -> int:
             return 1
         result = engine.grade_student(settings, reference, example, folder.resolve())
         result.score = engine.score_of(result, groups)
-        note = build_file_note(example, folder, project, result.found, args.build_file)
-        # The note that the build file is not used says it once, in words
-        # of its own when the file is another example's.
-        if note:
-            result.notes = [note]
+        # The engine's one note, that the build file is not used, is said
+        # in words of their own when the file is missing or another
+        # example's, and not at all when it is this example's own.
+        result.notes = build_file_note(example, folder, project, result.found, result.notes,
+                                       args.build_file)
         title = str(args.folder) if args.folder is not None else f"mine/{example}"
         total = len(reference.tests)
         if result.built and result.failed == 0:

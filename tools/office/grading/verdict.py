@@ -104,9 +104,11 @@ class Verdict:
 
 
 def first_error(log: str) -> str:
-    """A build's first error, exactly as the compiler or linker wrote it."""
+    """A build's first error, exactly as the compiler or linker wrote it: a
+    line where the word error is followed by a colon, as the compiler and
+    the linker write it, not where it is part of a folder's name."""
     for line in log.splitlines():
-        if re.search(r"\berror\b|undefined reference|multiple definition", line):
+        if re.search(r"\berror:|undefined reference|multiple definition", line):
             return line.strip()
     lines = [line.strip() for line in log.splitlines() if line.strip()]
     return lines[0] if lines else "the build failed and said nothing"
@@ -258,6 +260,10 @@ def from_record(name: str, words: str, kind: str, record: Optional[dict], paths:
         verdict.details = lines
     else:
         verdict.reason = f"failed with {process.describe_status(status)}"
+    if kind == "valgrind" and not crashed and not headline:
+        # A valgrind test fails on a failed check too, with the same status
+        # as on a memory error: say which it was.
+        verdict.reason = f"valgrind found no memory error and no leak, but {verdict.reason}"
     if not verdict.details or verdict.details[0] == "under valgrind, to find where:":
         verdict.details = [line for line in output.splitlines() if line.strip()] + verdict.details
     return verdict
