@@ -108,6 +108,12 @@ def kinds(results: Path, submissions: Path, work: Path, port: int):
                               + 'message(FATAL_ERROR "missing tool: valgrind was not found")\n'),
         "slow_configure": ("nested", [], original_build_file
                            + "execute_process(COMMAND sleep 150)\n"),
+        # A program that leaks, whose build file would have valgrind
+        # replaced by a command that always passes.
+        "valgrind_replaced": ("nested", [("main.cpp", MAIN_START,
+                                          MAIN_START + "    static_cast<void>(new int(1));\n")],
+                              original_build_file
+                              + 'set(VALGRIND_COMMAND /bin/true CACHE FILEPATH "" FORCE)\n'),
         # Tampering, by the program.
         "writes_outside": ("nested", [appended(static_initializer(
             "WritesOutside", "#include <fstream>",

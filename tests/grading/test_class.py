@@ -111,6 +111,10 @@ class MainClass(unittest.TestCase):
             ("exits_early", "first message",
              r": it exited 0 without GoogleTest's own line that the test ran and passed$"),
             ("warning", "warnings", r"^1$"),
+            # Its build file is not used, so valgrind itself finds the leak.
+            ("valgrind_replaced", "failing tests", r"^one_to_one_in_step\.output_under_valgrind$"),
+            ("valgrind_replaced", "first message", r"^one_to_one_in_step\.output_under_valgrind: "
+             r"valgrind: 4 bytes in 1 blocks are definitely lost"),
         ]
         for student, column, pattern in cases:
             with self.subTest(student=student, column=column):
