@@ -369,6 +369,28 @@ class Exercises(Project):
                 self.assertRejects(f"wrong_exercises.exercise.{number}",
                                    f"exercise {number} of", message)
 
+    def test_writes_what_it_observed_before_it_checks(self):
+        # Each wrong exercise is rejected, and its observation is there all
+        # the same, in place of one left by an earlier run.
+        self.wrong_exercises()
+        cases = {1: {"kind": "output", "built": True, "status": 0, "stdout": "2\n"},
+                 2: {"kind": "finding", "built": True, "status": 1, "stdout": "1\n"},
+                 3: {"kind": "no-compile", "built": False, "status": None, "stdout": ""}}
+        for number, wanted in cases.items():
+            with self.subTest(exercise=number):
+                name = f"wrong_exercises.exercise.{number}"
+                path = self.top / "work" / name / "observed.json"
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_text('{"test": "left over"}')
+                self.assertRejects(name, f"exercise {number} of")
+                seen = json.loads(path.read_text(encoding="utf-8"))
+                self.assertEqual({key: seen[key] for key in wanted}, wanted)
+                self.assertEqual(seen["test"], name)
+                if wanted["built"]:
+                    self.assertNotIn("build_output", seen)
+                else:
+                    self.assertRegex(seen["build_output"], r"main\.cpp:[0-9]+:[0-9]+: error: ")
+
     def test_rejects_a_leak_that_valgrind_does_not_find(self):
         settings = json.loads(Path(os.environ["OFFICE_ALONE_SETTINGS"]).read_text())
         if not settings["valgrind"]:

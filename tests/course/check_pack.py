@@ -5,12 +5,18 @@ folder, so that nothing in them can lean on where they were written.
 
 The settings file is the pack writer's (office.course). It fails, naming
 the pack, the page and what is wrong, when:
-- a page or folder that the pack must hold is missing, or one that it must
-  not hold is there (the answers, or a Your-turn example's code, in the
-  students' pack); a zip does not hold exactly its folder's files;
+- a page or folder that the pack must hold is missing (a Your-turn
+  example's check kit, where the packs have them; in the teachers' pack,
+  each example's rubric, as tools/grading/rubrics has it, and the quiz
+  file, as office.quiz wrote it, where the build makes one), or one that it
+  must not hold is there (the answers, the rubrics, the quiz, or a Your-turn
+  example's code, in the students' pack); a zip does not hold exactly its
+  folder's files;
 - a link, image or stylesheet of a page, Markdown or HTML, is not relative,
   leads outside the pack or to nothing, or to an anchor that its page does
-  not have; a link of a README to a page the pack holds is lost (made text);
+  not have; a link of a README to a page the pack holds is lost (made text),
+  or, to the map, TEACHING.md or the exercise guide, leads elsewhere than
+  to the index or the pack's exercise guide;
 - a heading of an HTML page has no id; a page has no licence notice;
 - a page keeps a marker comment, a Mermaid block, or an answer's <details>;
   a handout keeps a line of an answer, or states an exercise's outcome; a
@@ -35,16 +41,24 @@ from pathlib import Path
 from urllib.parse import unquote
 
 from office import examples, markdown
+from office.course import QUIZ_FILE
 
 # What a page of the students' pack must not say: it tells of a checkout
 # that the pack has not.
 CHECKOUT_WORDS = [r"--preset", r"\bmine/", r"\bgit (checkout|clone|diff)\b",
                   r"repository's top folder", r"project's top folder"]
 
+# The page of a pack that a link to a page of the checkout's top, without an
+# anchor, leads to: the map and the teachers' page to the index, the
+# exercise guide to the pack's own.
+TOP_PAGES = {"README.md": "index.md", "TEACHING.md": "index.md", "EXERCISES.md": "exercises.md"}
+
 
 class Checker:
     def __init__(self, settings):
         self.project = Path(settings["project"])
+        self.kits = bool(settings.get("kits"))
+        self.quiz = Path(settings["quiz"]) if settings.get("quiz") else None
         self.examples = examples.load(self.project)
         self.names = [example.name for example in self.examples]
         self.documents = {name: markdown.read_file(self.project / name / "README.md")
@@ -82,14 +96,22 @@ class Checker:
     def no_outcome_elsewhere(self, files):
         """No page of the students' pack but the handouts, which the check
         of each example reads, states an exercise's outcome: those pages
-        stand without the exercises, and may be read before them."""
+        stand without the exercises, and may be read before them. A page of
+        an example's folder (its assignment, its objects, its check kit's)
+        is read after the examples that come before it in the map, whose
+        exercises it may then speak of; a page at the pack's top may be read
+        before any."""
+        order = {name: index for index, name in enumerate(self.names)}
         outcomes = [(name, exercise.heading, outcome)
                     for name, document in self.documents.items()
                     for exercise in document.exercises for outcome in exercise.outcomes]
         for path in sorted(f for f in files if f.endswith(".md")
                            and not f.endswith("/handout.md")):
             folded = markdown.fold_for_search((self.root / path).read_text(encoding="utf-8"))[0]
+            read_after = order.get(path.split("/", 1)[0], 0) if "/" in path else 0
             for name, heading, outcome in outcomes:
+                if order[name] < read_after:
+                    continue
                 if markdown.fold_for_search(outcome)[0] in folded:
                     self.fail(self.where(path), f"states \"{outcome}\", the outcome of "
                               f"{name}'s exercise \"{heading}\", which it does not hold")
@@ -126,6 +148,17 @@ class Checker:
                           "finished code of the Your-turn exercise")
             if example.your_turn:
                 must += [f"{name}/assignment.html", f"{name}/start/CMakeLists.txt"]
+                if self.kits:
+                    must += [f"{name}/check/README.html", f"{name}/check/check.py",
+                             f"{name}/check/reference.json"]
+            rubric = self.project / "tools" / "grading" / "rubrics" / f"{name}.json"
+            if self.kind == "teachers" and rubric.is_file():
+                held = self.root / "rubrics" / f"{name}.json"
+                if not held.is_file() or held.read_bytes() != rubric.read_bytes():
+                    self.fail(self.where(f"rubrics/{name}.json"), "is not the rubric of "
+                              f"{name}, tools/grading/rubrics/{name}.json")
+            elif f"rubrics/{name}.json" in files:
+                self.fail(self.where(f"rubrics/{name}.json"), "is in the students' pack")
             if self.kind == "teachers":
                 must.append(f"{name}/answers.html")
             elif any(f.startswith(f"{name}/answers") for f in files):
@@ -135,6 +168,13 @@ class Checker:
                           "is in the pack: the code is handed out without its README")
         if self.kind == "teachers":
             must += ["lesson-plan.html", "grading.html"]
+            held = self.root / QUIZ_FILE
+            if self.quiz and (not held.is_file() or held.read_bytes() != self.quiz.read_bytes()):
+                self.fail(self.where(QUIZ_FILE), f"is not the quiz that was written, {self.quiz}")
+            if self.quiz:
+                must.append("quiz.html")
+        elif any(f.startswith(posixpath.dirname(QUIZ_FILE) + "/") for f in files):
+            self.fail(self.where(QUIZ_FILE), "is in the students' pack")
         for path in must:
             if path not in files:
                 self.fail(self.where(path), "is missing")
@@ -359,6 +399,14 @@ class Checker:
                 self.fail(self.where(f"{example.name}/handout.md"),
                           f"line {link.line} of the README: the link {label}({destination}) is "
                           "lost: it leads to what the pack holds, but is not a link there")
+            elif file is not None and from_root in TOP_PAGES and not anchor:
+                # A link to a page of the checkout's top leads to the page
+                # that stands for it in the pack.
+                wanted = posixpath.relpath(TOP_PAGES[from_root], example.name)
+                if wanted not in labels[label]:
+                    self.fail(self.where(f"{example.name}/handout.md"),
+                              f"line {link.line} of the README: the link {label}({destination}) "
+                              f"leads to {' and '.join(labels[label])}, not to {wanted}")
 
     def no_finished_code(self, example):
         """No file of the pack is a source of the example's finished code,

@@ -56,6 +56,10 @@ FAULTS = {
     # A link to TEACHING.md made its text, not a link to the index.
     "teaching_link_lost": ("students", "sample/handout.md",
                            swap("[the lesson plan](../index.md)", "the lesson plan")),
+    # A link to TEACHING.md kept, but leading to another page than the index.
+    "teaching_link_elsewhere": ("students", "sample/handout.md",
+                                swap("[the lesson plan](../index.md)",
+                                     "[the lesson plan](../exercises.md)")),
     # An answer's line left in.
     "answer_left_in": ("students", "sample/handout.md",
                        swap("What does it print?\n",

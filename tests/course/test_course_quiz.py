@@ -4,10 +4,11 @@ whose right choice is what the runner observed, derived here from
 observed.json alone, and whose link leads to the exercise's section of the
 handout.
 
-It reads, from the environment, OFFICE_QUIZ (the quiz file of the
-teachers' pack), OFFICE_OBSERVED (the runner's work folder, with each
-exercise's observed.json) and OFFICE_PACK (the teachers' pack, whose
-handouts the questions link to).
+It reads, from the environment, OFFICE_COURSE_DIR (the folder the packs
+are written to: the quiz file is the teachers' pack's, and the questions
+link to the students' pack's handouts, relative to its top folder) and
+OFFICE_OBSERVED (the runner's work folder, with each exercise's
+observed.json).
 """
 
 import html
@@ -18,7 +19,7 @@ import unittest
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-from office import PROJECT_DIR, examples, markdown, quiz
+from office import PROJECT_DIR, course, examples, markdown, quiz
 
 
 def plain(answer_html: str) -> str:
@@ -30,15 +31,18 @@ class QuizOfTheCourse(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.root = ET.parse(os.environ["OFFICE_QUIZ"]).getroot()
+        packs = Path(os.environ["OFFICE_COURSE_DIR"])
+        cls.root = ET.parse(packs / "teachers" / course.QUIZ_FILE).getroot()
         cls.observed = Path(os.environ["OFFICE_OBSERVED"])
-        cls.pack = Path(os.environ["OFFICE_PACK"])
+        cls.pack = packs / "students"
         cls.questions = {}
         cls.categories = {}
+        cls.category_order = []
         category = None
         for element in cls.root:
             if element.get("type") == "category":
                 category = element.findtext("category/text")
+                cls.category_order.append(category)
                 continue
             number = element.findtext("idnumber")
             assert number not in cls.questions, f"{number} is asked twice"
@@ -56,6 +60,9 @@ class QuizOfTheCourse(unittest.TestCase):
                     self.assertEqual(self.categories.get(name),
                                      f"{quiz.CATEGORY_TOP}/{example.name}")
         self.assertEqual(sorted(self.questions), sorted(wanted))
+        # One category for each example, each once, in the order of the list.
+        self.assertEqual(self.category_order,
+                         list(dict.fromkeys(self.categories[name] for name in wanted)))
 
     def test_each_right_answer_is_the_observed_outcome(self):
         for name, element in self.questions.items():
@@ -67,18 +74,28 @@ class QuizOfTheCourse(unittest.TestCase):
                 self.assertEqual(len(right), 1)
                 self.assertEqual(len(right) + len(wrong), len(answers))
                 self.assertGreaterEqual(len(wrong), 1)
+                self.assertEqual(seen["test"], name)
                 if seen["kind"] == "output":
+                    self.assertTrue(seen["built"])
                     self.assertEqual(right[0], seen["stdout"])
                 elif seen["kind"] in ("finding", "leak"):
+                    # The one choice that the run's report names.
                     report = seen["stdout"] + seen["stderr"]
-                    self.assertNotEqual(seen["status"], 0)
-                    self.assertIn(right[0], report)
+                    if seen["status"] == 0:
+                        self.assertEqual(right[0], quiz.NOTHING_FOUND)
+                    else:
+                        self.assertIn(right[0], report)
                     for other in wrong:
                         self.assertNotIn(other, report)
+                elif seen["built"]:
+                    self.assertEqual(right[0], quiz.COMPILES)
                 else:
-                    self.assertFalse(seen["built"])
+                    # The compiler's own message, a line of what it printed.
                     self.assertTrue(right[0].startswith(quiz.NOT_COMPILING))
-                    self.assertIn(right[0][len(quiz.NOT_COMPILING):], seen["build_output"])
+                    message = right[0][len(quiz.NOT_COMPILING):]
+                    self.assertTrue(any(line.endswith(message)
+                                        for line in seen["build_output"].splitlines()),
+                                    message)
 
     def test_each_question_links_its_section_of_the_handout(self):
         for name, element in self.questions.items():

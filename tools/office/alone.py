@@ -14,7 +14,10 @@ The test's name says what is built and checked, and is all that says it:
   <example>.exercise.<n>    exercise n of the example's README, as the
                             Markdown reader reads it: its edits are made to
                             the copy, and its kind says what must happen
-                            (see run_exercise);
+                            (see run_exercise); what its build and its
+                            run observed is written first, to
+                            <work folder>/<test name>/observed.json, which
+                            the quiz reads (see Observation);
   <example>.exercises       stands for the exercises of a README that the
                             reader rejects, and fails with its findings.
 
@@ -29,7 +32,8 @@ checks the tests as the build registered them: each test named as a build
 alone runs this runner on its own name, and each example has its five
 standards builds.
 
-The settings file is written by the build (tests/alone/CMakeLists.txt).
+The settings file is written by the build, with office_alone_settings
+(cmake/Alone.cmake): the tests' (tests/alone) and the course packs'.
 Each copy and its build tree stay in the work folder between runs: a file of
 the copy is written only when its contents change, and the copy is
 configured again only when its configure command changes, so a second run
@@ -263,16 +267,21 @@ def program_path(settings: Settings, binary: Path, program: str) -> Path:
     return binary / f"{program}{settings.executable_suffix}"
 
 
-def checked(options: Sequence[str], command: Sequence[str]):
+def checked(options: Sequence[str], command: Sequence[str], seen=None):
     """Runs the command and checks it as office.check does, with its
-    options: how it ended, and what failed, in its words."""
+    options: how it ended, and what failed, in its words. seen, if given,
+    is told how it ended before anything is checked."""
     args = check.parse([*options, "--", *command])
     finished = process.run(args.command, timeout=args.timeout)
+    if seen is not None:
+        seen(finished)
     return finished, check.failures_of(args, finished)
 
 
-def check_output(settings: Settings, expected: Path, run: Sequence[str], what: str) -> None:
-    _, failures = checked(["--stdout", str(expected), "--line-end", settings.line_end], run)
+def check_output(settings: Settings, expected: Path, run: Sequence[str], what: str,
+                 seen=None) -> None:
+    _, failures = checked(["--stdout", str(expected), "--line-end", settings.line_end], run,
+                          seen)
     if failures:
         raise AloneError(f"{what}:\n" + "".join(f"{failure}\n" for failure in failures))
 
@@ -484,6 +493,42 @@ def replayed_build(settings: Settings, example: str, work: Path) -> Optional[Pat
     return work
 
 
+def text_of(data: bytes) -> str:
+    return data.decode("utf-8", "replace")
+
+
+class Observation:
+    """What an exercise's build and run observed, written to observed.json
+    in the exercise's work folder as soon as it is known, before anything
+    is checked, so that it is there when the check fails too (the quiz,
+    office.quiz, reads it): whether it built, what the build printed if it
+    did not, and the program's exit status (negative: the signal that ended
+    it) and output. An observation of an earlier run is removed first."""
+
+    def __init__(self, work: Path, name: TestName, kind: str):
+        self.path = work / "observed.json"
+        self.name, self.kind = name, kind
+        if self.path.exists():
+            self.path.unlink()
+
+    def write(self, built: bool, build_output: str = "",
+              ran: Optional[process.Finished] = None) -> None:
+        data = {"test": str(self.name), "kind": self.kind, "built": built}
+        if not built:
+            data["build_output"] = build_output
+        data["status"] = ran.status if ran is not None else None
+        data["stdout"] = text_of(ran.stdout) if ran is not None else ""
+        data["stderr"] = text_of(ran.stderr) if ran is not None else ""
+        self.path.parent.mkdir(parents=True, exist_ok=True)
+        self.path.write_text(json.dumps(data, indent=1) + "\n", encoding="utf-8")
+
+    def build_failed(self, finished: process.Finished) -> None:
+        self.write(False, output_of(finished))
+
+    def ran(self, finished: process.Finished) -> None:
+        self.write(True, ran=finished)
+
+
 def run_exercise(settings: Settings, name: TestName) -> str:
     """Makes the exercise's edits to a copy of the example's folder, builds
     it, and checks what its answer says, by its kind:
@@ -496,7 +541,9 @@ def run_exercise(settings: Settings, name: TestName) -> str:
       no-compile  the copy configures, but does not build, and the build's
                   messages match the exercise's diagnostic.
 
-    Returns what held, in words."""
+    What the build, and the run if it built, observed is written to
+    observed.json first (Observation), the check's verdict aside; a leak's
+    run is valgrind's. Returns what held, in words."""
     if name.example not in settings.examples:
         raise AloneError(f"{name}: {name.example} is not an example of this build")
     if not settings.exercises:
@@ -516,6 +563,7 @@ def run_exercise(settings: Settings, name: TestName) -> str:
     work = settings.work_dir / str(name)
     program = name.example
     edits = list(exercise.edits)
+    observation = Observation(work, name, exercise.kind)
 
     build_dir = None
     if setup_of(settings, name.example, exercise):
@@ -539,8 +587,14 @@ def run_exercise(settings: Settings, name: TestName) -> str:
         run_program = [str(program_path(settings, binary, program))]
 
     if exercise.kind == "no-compile":
+        def seen(finished: process.Finished) -> None:
+            if finished.status != 0:
+                observation.build_failed(finished)
+            else:
+                observation.ran(process.run(run_program))
+
         finished, failures = checked(["--status", "nonzero", "--prints", exercise.diagnostic],
-                                     build)
+                                     build, seen)
         if finished.status == 0:
             raise AloneError(f"{where} must not compile, but it built")
         if failures:
@@ -548,12 +602,15 @@ def run_exercise(settings: Settings, name: TestName) -> str:
                              f"'{exercise.diagnostic}'; the build's messages:\n"
                              f"{output_of(finished)}")
         return f"does not compile, with the diagnostic its answer gives ({how})"
-    run_step(f"building {where}", build)
+    built = process.run(build)
+    if built.status != 0:
+        observation.build_failed(built)
+        raise AloneError(f"building {where} failed ({built.describe()}):\n{output_of(built)}")
     if exercise.kind == "output":
         expected = work / "expected.txt"
         write_if_changed(expected, exercise.answer.encode("utf-8"))
         check_output(settings, expected, run_program,
-                     f"{where}: the program does not print exactly the answer")
+                     f"{where}: the program does not print exactly the answer", observation.ran)
         return f"prints exactly the answer ({how})"
     if exercise.kind == "leak":
         if not settings.valgrind:
@@ -561,7 +618,7 @@ def run_exercise(settings: Settings, name: TestName) -> str:
         run_program = [*settings.valgrind, *run_program]
     finding = exercise.answer.strip()
     finished, failures = checked(["--status", "nonzero", "--prints", re.escape(finding)],
-                                 run_program)
+                                 run_program, observation.ran)
     if failures:
         raise AloneError(f"{where}: the program must fail and report '{finding}'; it ended "
                          f"with {finished.describe()}, and printed:\n{output_of(finished)}")

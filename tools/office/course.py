@@ -22,21 +22,31 @@ Both packs hold:
                        for an example whose code is a Your-turn exercise)
   <example>/objects    main's objects after each line, each step an SVG
                        image, with step buttons a script adds on top
-  <example>/assignment, start/
-                       for a Your-turn exercise: the assignment, and its
-                       start, made by the README's own start commands
+  <example>/assignment, start/, check/
+                       for a Your-turn exercise: the assignment, its start,
+                       made by the README's own start commands, and its
+                       check kit (office.grading.kit), with its page
+                       check/README
   <example>/<diagram>.svg, .png, LICENSE.txt, style.css
 The teachers' pack adds, for each example, answers (each exercise's answer,
 and the section after the Your-turn one) and the code of every example;
-lesson-plan and grading (from TEACHING.md) and the quiz file (office.quiz).
+lesson-plan and grading (from TEACHING.md, with links to each example's
+rubric, rubrics/<example>.json, from tools/grading/rubrics), and the quiz
+file (office.quiz), with its page quiz (TEACHING.md's "The quiz": how it is
+made and how to import it).
 
 Every link is relative and leads inside its pack; a link to what the pack
 does not hold becomes its text. The settings file is JSON: {"project",
 "out", "node", "chromium", "recordings" (the folder of the objects
-recorder's <example>.json, or ""), "dot", "quiz" (the quiz file, or "")}.
+recorder's <example>.json, or ""), "dot", "quiz" (the quiz file, or ""),
+"kits" (the folder the check kits' reference builds are made in, or "" for
+a pack without check kits)}. Without check kits, the pages say nothing of
+them: the guide's sections on them, "Check your turn" and "The check kit",
+and each assignment's check are left out.
 """
 
 import argparse
+import concurrent.futures
 import html
 import importlib.util
 import json
@@ -54,6 +64,8 @@ from urllib.parse import quote, unquote
 
 from office import PROJECT_DIR, examples, markdown, readme
 from office.edit import EditError, replace_once
+from office.grading import kit as kits
+from office.grading.reference import ReferenceError
 
 STUDENTS, TEACHERS = "students", "teachers"
 PAGES_DIR = Path(__file__).resolve().parents[1] / "course" / "pages"
@@ -178,6 +190,7 @@ class Writer:
         self.recordings = Path(settings["recordings"]) if settings.get("recordings") else None
         self.dot = settings.get("dot") or "dot"
         self.quiz = Path(settings["quiz"]) if settings.get("quiz") else None
+        self.kits = Path(settings["kits"]) if settings.get("kits") else None
         self.examples = examples.load(self.project)
         self.names = [example.name for example in self.examples]
         self.readme = self.read(self.project / "README.md")
@@ -363,9 +376,24 @@ class Writer:
         # The check: the paragraph, its command and what follows, to the end.
         check_line = next((n for n in range(block.end_line + 1, your_turn.end_line + 1)
                            if document.lines[n - 1].startswith("**Check.**")), None)
-        if check_line is not None:
-            # The pack has no command that checks a learner's folder.
+        if check_line is not None and not self.kits:
+            # Without a check kit, the pack has no command that checks a
+            # learner's folder.
             replaced[check_line] = (your_turn.end_line, "")
+        elif check_line is not None:
+            # The check kit's command, where the README runs the mine
+            # workflow; what the README says of the check after it holds for
+            # the kit, the same engine.
+            command = next((b for b in document.code_blocks
+                            if check_line < b.line <= your_turn.end_line), None)
+            if command is None:
+                raise CourseError(f"{document.path}: line {check_line}: the check gives no "
+                                  "command")
+            replaced[check_line] = (command.end_line, (
+                "**Check.** The folder [`check/`](check/README.md) beside this page is the check "
+                "kit: this example's tests and build files, and the grading engine, without this "
+                "example's code. From `check`, with your folder `my_code` beside it as above:\n\n"
+                "```sh\npython3 check.py ../my_code\n```\n"))
         text = kept_lines(document, your_turn.line + 1, your_turn.end_line, replaced, [])
         # The example's own main.cpp, which the README lets the learner take:
         # from the teachers' pack's code, and not in the students' pack,
@@ -422,9 +450,72 @@ class Writer:
     # The pages of both packs ---------------------------------------------
 
     def guide_page(self, name: str, title: str) -> Page:
-        """A page written for the packs (tools/course/pages)."""
+        """A page written for the packs (tools/course/pages); without the
+        check kits, its section on them, "Check your turn" or "The check
+        kit", is left out."""
         text = (PAGES_DIR / f"{name}.md").read_text(encoding="utf-8")
+        if not self.kits:
+            document = markdown.read(text)
+            for heading in reversed(document.headings):
+                if heading.text in ("Check your turn", "The check kit"):
+                    lines = document.lines
+                    text = "".join(lines[:heading.line - 1] + lines[heading.end_line:])
         return Page(f"{name}.md", squeeze(text), self.project, title)
+
+    def write_kits(self) -> Dict[str, Path]:
+        """Each Your-turn example's check kit, written once, for both packs:
+        the example's tests, built once from its finished code here for their
+        full list, in the kits' folder."""
+        chosen = [example.name for example in self.examples if example.your_turn]
+
+        def one(name):
+            out = self.kits / name / "check"
+            kits.write(self.project, name, out, self.kits / name / "reference",
+                       "start/CMakeLists.txt")
+            return name, out
+
+        try:
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                return dict(pool.map(one, chosen))
+        except ReferenceError as error:
+            raise CourseError(f"the check kits cannot be written: {error}") from error
+
+    def kit_page(self, example) -> Page:
+        name = example.name
+        text = (
+            f"# The check kit: `{name}`\n\n"
+            f"This folder checks a folder of yours as `{name}`, with this example's tests, the "
+            "same as grading's, and in the same words. It holds those tests and the build files "
+            "that build them, the grading engine, and the full list of the tests, but not this "
+            "example's code: that is for you to write, as [the assignment](../assignment.md) "
+            "says.\n\n"
+            "## Check your folder\n\n"
+            "From `check`, this folder, with your folder `my_code` beside it:\n\n"
+            "```sh\npython3 check.py ../my_code\n```\n\n"
+            "It takes only your sources and headers from your folder, found by their names, and "
+            "builds them in this example's place with this example's own build file. It then "
+            "runs every test of the list on them, and prints one line if they all pass; "
+            "otherwise what keeps your folder from being built, or each failed test in words, "
+            "with its reason, and then the path of the whole log. It ends with status 0 when "
+            "every test passed, and 1 otherwise. Its work goes into the folder `build` here, "
+            "which may be removed between two checks.\n\n"
+            "## What it needs\n\n"
+            "Python 3, CMake, Ninja, a C++ compiler, GoogleTest and valgrind, and bubblewrap, "
+            "on Linux; [Install](../../install.md#the-check-kit) says how to install them. "
+            "Bubblewrap runs each build and test of your code in a sandbox, as grading does, "
+            "where it cannot reach your other files or the network. Without bubblewrap, the "
+            "check says so in its first line, and runs your code here without the sandbox.\n\n"
+            "## What is here\n\n"
+            "- `check.py`, the command;\n"
+            "- `reference.json`, the full list of the tests, made from this example's own code "
+            "when this pack was written: a test that the build here would not make, or one that "
+            "it makes but the list has not, stops the check, so that it never runs fewer tests "
+            "than grading;\n"
+            f"- `project`, the build files, the tests and the grading engine. Its folder `{name}` "
+            "holds this example's build file and, empty, the files you write: the build files "
+            "need them there, and each build takes yours in their place.\n")
+        return Page(f"{name}/check/README.md", text, self.project / name,
+                    f"The check kit: {name}")
 
     def top_section(self, path: str, heading_text: str) -> Page:
         heading = find_heading(self.readme, re.escape(heading_text), heading_text)
@@ -443,6 +534,7 @@ class Writer:
                      if self.recording(example.name) else "",
                      f"[assignment]({example.name}/assignment.md), "
                      f"[start]({example.name}/start/CMakeLists.txt)"
+                     + (f", [check kit]({example.name}/check/README.md)" if self.kits else "")
                      if example.your_turn else ""]
             if pack.kind == TEACHERS:
                 cells.append(f"[answers]({example.name}/answers.md)")
@@ -454,20 +546,23 @@ class Writer:
             "- [Which relationship is which](relationships.md), the checklist",
             "- [From C++ to UML](uml.md)",
             "- [How the exercises work](exercises.md): building an example alone, with the "
-            "sanitizers and under valgrind, and undoing an edit",
+            "sanitizers and under valgrind, and undoing an edit"
+            + (", and checking a Your-turn exercise" if self.kits else ""),
             "- [Install](install.md): what to install, on each platform",
         ]
         if pack.kind == TEACHERS:
             reading += [
                 "- [The lesson plan](lesson-plan.md)",
-                "- [Grading a class](grading.md)",
+                "- [Grading a class](grading.md)"
+                + (", and each example's rubric" if self.rubrics() else ""),
             ]
             if self.quiz:
                 reading.append(f"- [The quiz]({QUIZ_FILE}), in Moodle XML: one question for each "
-                               "exercise (TEACHING.md says how to import it)")
+                               "exercise; [how to import it](quiz.md)")
         what = ("the students' pack: every page and picture, and each example's code, but for "
                 "an example that ends with a Your-turn exercise, whose assignment and start are "
-                "here instead; without the answers"
+                "here instead" + (", with a check kit" if self.kits else "") +
+                "; without the answers"
                 if pack.kind == STUDENTS else
                 "the teachers' pack: all of the students' pack, and the answers, the code of "
                 "every example, the lesson plan and grading" + (", and the quiz" if self.quiz else ""))
@@ -481,10 +576,29 @@ class Writer:
         ])
         return Page("index.md", squeeze(rewritten(text, self.names)), self.project, title)
 
-    def teaching_section(self, path: str, pattern: str, what: str) -> Page:
+    def teaching_section(self, path: str, pattern: str, what: str, after: str = "") -> Page:
         heading = find_heading(self.teaching, pattern, what)
-        text = f"# {heading.text}\n" + "".join(section_lines(self.teaching, heading))
+        text = f"# {heading.text}\n" + "".join(section_lines(self.teaching, heading)) + after
         return Page(path, squeeze(text), self.project, heading.text)
+
+    def rubrics(self) -> List[str]:
+        """The examples that have a rubric (tools/grading/rubrics)."""
+        return [name for name in self.names
+                if (self.project / "tools" / "grading" / "rubrics" / f"{name}.json").is_file()]
+
+    def grading_page(self) -> Page:
+        """How to grade a class, from TEACHING.md, and the rubrics, which
+        this pack holds, each a link."""
+        rubrics = self.rubrics()
+        after = ""
+        if rubrics:
+            links = "\n".join(f"- [`{name}`](rubrics/{name}.json)" for name in rubrics)
+            after = ("\n## The rubrics in this pack\n\n"
+                     "Grading runs in a checkout of the project, as above. The rubric of each "
+                     "example, `tools/grading/rubrics/<example>.json` there, is also in this "
+                     "pack's folder `rubrics/`, to read and to edit: a copy edited here is given "
+                     "to grading with `--rubric FILE`.\n\n" + links + "\n")
+        return self.teaching_section("grading.md", "grading a class", "Grading a class", after)
 
     # Links -----------------------------------------------------------------
 
@@ -628,6 +742,7 @@ class Writer:
             root.mkdir(parents=True)
             packs.append(Pack(kind, root))
         diagrams = self.render_diagrams(packs)
+        written_kits = self.write_kits() if self.kits else {}
         render = self.objects_renderer() if any(self.recording(n) for n in self.names) else None
         for pack in packs:
             pack.add_file("LICENSE.txt", self.licence.encode("utf-8"))
@@ -642,6 +757,13 @@ class Writer:
                 pack.pages.append(handout)
                 if example.your_turn:
                     pack.pages.append(self.assignment(pack, example))
+                if example.name in written_kits:
+                    kit = written_kits[example.name]
+                    for file in sorted(kit.rglob("*")):
+                        if file.is_file():
+                            pack.add_file(f"{example.name}/check/"
+                                          f"{file.relative_to(kit).as_posix()}", file.read_bytes())
+                    pack.pages.append(self.kit_page(example))
                 if self.recording(example.name):
                     pack.pages.append(self.objects(pack, example, render))
                 if pack.kind == TEACHERS:
@@ -653,10 +775,13 @@ class Writer:
             if pack.kind == TEACHERS:
                 pack.pages.append(self.teaching_section("lesson-plan.md", "a lesson plan",
                                                         "A lesson plan"))
-                pack.pages.append(self.teaching_section("grading.md", "grading a class",
-                                                        "Grading a class"))
+                pack.pages.append(self.grading_page())
+                for name in self.rubrics():
+                    pack.add_file(f"rubrics/{name}.json", (self.project / "tools" / "grading" /
+                                                           "rubrics" / f"{name}.json").read_bytes())
                 if self.quiz:
                     pack.add_file(QUIZ_FILE, self.quiz.read_bytes())
+                    pack.pages.append(self.teaching_section("quiz.md", "the quiz", "The quiz"))
             pack.pages.append(self.index(pack))
             self.write_pages(pack)
             zip_folder(pack.root)

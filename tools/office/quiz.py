@@ -1,8 +1,17 @@
 """The quiz: the predict step of every exercise of every example, as a
 question in Moodle XML, the learning platform's own import format.
 
+    python3 -m office.quiz --settings FILE --out FILE [--jobs N]
+                           [--handouts URL]
     python3 -m office.quiz --observed DIR --out FILE [--project DIR]
                            [--handouts URL]
+
+With --settings (the exercise runner's settings file, which the build
+writes with office_alone_settings), it first runs every exercise as its
+test does, with the runner (python3 -m office.alone --settings FILE
+<example>.exercise.<n>, after the builds alone whose trees they reuse), N
+at a time, and reads what each run observed from the settings' work
+folder; with --observed, it reads what earlier runs observed in DIR.
 
 One category per example, in the order of the list of examples, and in it
 one multiple-choice question per exercise, named and numbered as in its
@@ -26,21 +35,23 @@ own test saw. The original's output is the example's expected output
 (tests/output/expected), which its output test checks.
 
 A link to a handout is <URL><example>/handout.html#<anchor>: with no
---handouts, it is relative, as the course pack's folders are laid out
-(the quiz file stands at the pack's top).
+--handouts, it is relative to the top folder of a course pack, where each
+example's handout is <example>/handout.html.
 """
 
 import argparse
 import html
 import json
+import os
 import re
 import sys
+from concurrent.futures import ThreadPoolExecutor
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Dict, List, Optional
 
-from office import PROJECT_DIR, examples, markdown
+from office import PROJECT_DIR, examples, markdown, process
 
 CATEGORY_TOP = "$course$/top/Office relationships"
 COMPILES = "It compiles, and the program runs."
@@ -256,26 +267,82 @@ def build(project_dir: Path, observed_dir: Path, handouts: str = "") -> str:
     return quiz_xml(questions, handouts)
 
 
+def run_exercises(settings_file: Path, jobs: int) -> Path:
+    """Runs every exercise that the runner lists, as its test runs it, and
+    returns the runner's work folder, where each run's observed.json is.
+    The builds alone whose trees the exercises reuse are built first. A
+    run whose check fails is named: its observation stands all the same,
+    since the quiz asks what happens, which is what the run saw."""
+    tools = Path(__file__).resolve().parents[1]
+    env = dict(os.environ, PYTHONPATH=str(tools))
+    runner = [sys.executable, "-S", "-m", "office.alone", "--settings", str(settings_file)]
+    listed = process.run(runner + ["exercises"], env=env)
+    if listed.status != 0:
+        raise QuizError("the exercise runner cannot list the exercises "
+                        f"({listed.describe()}):\n" + (listed.stdout + listed.stderr).decode(
+                            "utf-8", "replace"))
+    tests = [line.split() for line in listed.stdout.decode("utf-8").splitlines() if line.strip()]
+    rejected = [name for name, kind, _ in tests if kind == "error"]
+    if rejected:
+        raise QuizError("the Markdown reader rejects the README of " + ", ".join(
+            name.split(".")[0] for name in rejected) + "; run "
+            + " ".join(runner + rejected[:1]) + " to see why")
+
+    def run(name: str) -> process.Finished:
+        return process.run(runner + [name], env=env)
+
+    with ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
+        setups = sorted({setup for _, _, setup in tests if setup != "-"})
+        for setup, finished in zip(setups, pool.map(run, setups)):
+            if finished.status != 0:
+                print(f"quiz: {setup} failed, so the exercises that would reuse its tree are "
+                      "built whole", file=sys.stderr)
+        names = [name for name, _, _ in tests]
+        for name, finished in zip(names, pool.map(run, names)):
+            if finished.status != 0:
+                said = (finished.stdout + finished.stderr).decode("utf-8", "replace")
+                print(f"quiz: the test {name} fails; its question gives what its run "
+                      f"observed:\n{said.strip()}", file=sys.stderr)
+    settings = json.loads(Path(settings_file).read_text(encoding="utf-8"))
+    return Path(settings["work_dir"])
+
+
 def main(argv=None) -> int:
     parser = argparse.ArgumentParser(prog="python3 -m office.quiz",
                                      description="Writes every exercise's predict step as a "
                                                  "question in Moodle XML.")
-    parser.add_argument("--observed", required=True, type=Path,
-                        help="the exercise runner's work folder")
+    source = parser.add_mutually_exclusive_group(required=True)
+    source.add_argument("--settings", type=Path,
+                        help="the exercise runner's settings: run every exercise first")
+    source.add_argument("--observed", type=Path,
+                        help="the exercise runner's work folder, where the exercises ran")
     parser.add_argument("--out", required=True, type=Path)
     parser.add_argument("--project", type=Path, default=PROJECT_DIR)
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1),
+                        help="how many exercises run at a time (default: 8 at most)")
     parser.add_argument("--handouts", default="",
                         help="the address the handouts' folders stand under")
     args = parser.parse_args(argv)
     try:
-        text = build(args.project, args.observed, args.handouts)
+        observed = args.observed
+        if args.settings is not None:
+            observed = run_exercises(args.settings, args.jobs)
+            args.project = Path(json.loads(args.settings.read_text(encoding="utf-8"))[
+                "project_dir"])
+        text = build(args.project, observed, args.handouts)
     except (QuizError, markdown.CmarkError, examples.ExamplesError) as error:
         print(f"quiz: {error}", file=sys.stderr)
         return 1
     args.out.parent.mkdir(parents=True, exist_ok=True)
     args.out.write_text(text, encoding="utf-8")
-    count = text.count('<question type="multichoice">')
-    print(f"quiz: {count} questions written to {args.out}")
+    root = ET.fromstring(text)
+    per_example = {}
+    for question in root.iter("question"):
+        if question.get("type") == "multichoice":
+            example = question.findtext("idnumber").split(".")[0]
+            per_example[example] = per_example.get(example, 0) + 1
+    print(f"quiz: {sum(per_example.values())} questions written to {args.out} ("
+          + ", ".join(f"{example} {count}" for example, count in per_example.items()) + ")")
     return 0
 
 

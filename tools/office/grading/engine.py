@@ -63,6 +63,9 @@ class Settings:
     hidden: List[Path] = field(default_factory=list)   # hidden from every sandbox
     bwrap: str = "bwrap"
     rubric: Optional[Path] = None
+    # A check kit's saved reference (reference.from_saved), taken in place
+    # of a build of the example's own code, which a kit does not hold.
+    saved: Optional[Path] = None
 
 
 @dataclass
@@ -659,6 +662,8 @@ def prepare(settings: Settings, reuse: bool = False) -> references.Reference:
     if (settings.work / "cache").exists():
         shutil.rmtree(settings.work / "cache")
     build = settings.work / "reference"
+    if settings.saved:
+        return _from_saved(settings, build)
     saved = settings.work / "reference.json"
     if reuse and saved.is_file() and (build / "build.ninja").is_file():
         try:
@@ -682,6 +687,24 @@ def prepare(settings: Settings, reuse: bool = False) -> references.Reference:
     saved.write_text(json.dumps({"settings": _settings_key(settings),
                                  "reference": references.to_json(reference)}), encoding="utf-8")
     return reference
+
+
+def _from_saved(settings: Settings, build: Path) -> references.Reference:
+    """A check kit's reference: its project configured here, with the
+    saved full list of tests."""
+    try:
+        saved = json.loads(Path(settings.saved).read_text(encoding="utf-8"))
+        if saved["example"] != settings.example:
+            raise ValueError(f"it is {saved['example']}'s, not {settings.example}'s")
+        return references.from_saved(settings.project, saved, build, settings.cxx,
+                                     settings.valgrind, settings.cmake_args,
+                                     settings.limits.configure, settings.cmake, settings.ctest,
+                                     settings.ninja)
+    except (OSError, ValueError, KeyError, TypeError) as error:
+        raise GradingError(f"Nothing is graded: the saved list of tests {settings.saved} "
+                           f"cannot be read: {error}") from error
+    except references.ReferenceError as error:
+        raise GradingError(f"Nothing is graded: {error}") from error
 
 
 def _settings_key(settings: Settings):

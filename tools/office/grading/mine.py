@@ -13,6 +13,15 @@ built or fails a test, 0 otherwise (also when there is no folder yet).
 
 Without bubblewrap, the tests still run, outside any sandbox, and the
 first line says so.
+
+    python3 -m office.grading.mine --project DIR --work DIR --folder DIR --example NAME
+                                   [--reference FILE] [--build-file TEXT]
+
+checks that one folder as the example, in the same words. A course pack's
+check kit runs it so, on its own project (the example's build file and
+tests, without the example's code), with --reference, its saved list of
+tests, and with --build-file, where the pack keeps the example's build
+file, as a learner's note names it.
 """
 
 import argparse
@@ -48,14 +57,17 @@ def start_words(names) -> str:
 
 
 def build_file_note(example: str, folder: Path, project: Path, found,
-                    engine_note: List[str]) -> List[str]:
+                    engine_note: List[str], build_file: str = "") -> List[str]:
     """What to say of a learner's build file: nothing if it is this
     example's own; words of their own if it is missing or another
-    example's; else the engine's note that it was not used."""
+    example's; else the engine's note that it was not used. build_file:
+    the example's build file as the learner finds it
+    (<example>/CMakeLists.txt in the project's folder)."""
     own = project / example / "CMakeLists.txt"
+    build_file = build_file or f"{example}/CMakeLists.txt"
     if not found.build_file:
         return [f"Your folder has no CMakeLists.txt. It is not needed here, but your folder "
-                f"does not build on its own without it: copy {example}/CMakeLists.txt into it."]
+                f"does not build on its own without it: copy {build_file} into it."]
     text = (folder / found.build_file).read_text(encoding="utf-8", errors="replace")
     if own.is_file() and text == own.read_text(encoding="utf-8", errors="replace"):
         return []
@@ -64,7 +76,7 @@ def build_file_note(example: str, folder: Path, project: Path, found,
             return [f"Your {found.build_file} is {item.name}'s, not {example}'s: the start was "
                     f"copied without its build file. It is not used here, but your folder does "
                     f"not build on its own in {example}'s place with it: copy "
-                    f"{example}/CMakeLists.txt over it."]
+                    f"{build_file} over it."]
     return engine_note
 
 
@@ -74,13 +86,27 @@ def main(argv=None) -> int:
     parser.add_argument("--work", type=Path, required=True)
     parser.add_argument("--jobs", type=int, default=cores())
     parser.add_argument("--bwrap", default="bwrap", help=argparse.SUPPRESS)
+    parser.add_argument("--folder", type=Path, help="check this one folder, as --example")
+    parser.add_argument("--example")
+    parser.add_argument("--reference", type=Path,
+                        help="the saved list of tests of a check kit (office.grading.reference)")
+    parser.add_argument("--build-file", default="", help=argparse.SUPPRESS)
     add_limit_options(parser)
     args = parser.parse_args(sys.argv[1:] if argv is None else argv)
     project = args.project.resolve()
     names = examples.names(project)
     mine = mine_folder(project)
     found_folders = []
-    if mine.is_dir():
+    if (args.folder is None) != (args.example is None):
+        parser.error("--folder and --example go together")
+    if args.folder is not None:
+        if args.example not in names:
+            parser.error(f"--example: {args.example} is not an example")
+        if not args.folder.is_dir():
+            print(f"There is no folder {args.folder} to check.", file=sys.stderr)
+            return 1
+        found_folders.append(args.folder)
+    elif mine.is_dir():
         for entry in sorted(mine.iterdir()):
             if not entry.is_dir():
                 continue
@@ -98,12 +124,13 @@ def main(argv=None) -> int:
     work = args.work.resolve()
     failed = []
     for folder in found_folders:
-        example = folder.name
+        example = args.example or folder.name
         settings = engine.Settings(project=project, example=example, work=work / example,
                                    cxx=args.cxx, valgrind=args.valgrind,
                                    cmake_args=args.cmake_args, limits=limits_of(args),
                                    use_bwrap=use_bwrap, build_jobs=args.jobs,
-                                   test_jobs=args.jobs, hidden=[work], bwrap=args.bwrap)
+                                   test_jobs=args.jobs, hidden=[work], bwrap=args.bwrap,
+                                   saved=args.reference)
         settings.work.mkdir(parents=True, exist_ok=True)
         try:
             reference = engine.prepare(settings, reuse=True)
@@ -111,13 +138,14 @@ def main(argv=None) -> int:
         except engine.GradingError as error:
             print(error, file=sys.stderr)
             return 1
-        result = engine.grade_student(settings, reference, example, folder)
+        result = engine.grade_student(settings, reference, example, folder.resolve())
         result.score = engine.score_of(result, groups)
         # The engine's one note, that the build file is not used, is said
         # in words of their own when the file is missing or another
         # example's, and not at all when it is this example's own.
-        result.notes = build_file_note(example, folder, project, result.found, result.notes)
-        title = f"mine/{example}"
+        result.notes = build_file_note(example, folder, project, result.found, result.notes,
+                                       args.build_file)
+        title = str(args.folder) if args.folder is not None else f"mine/{example}"
         total = len(reference.tests)
         if result.built and result.failed == 0:
             print(f"{title}: every one of its {total} tests passed.")

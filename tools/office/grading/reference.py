@@ -14,6 +14,21 @@ probe are built from the project's own folder. From that build come:
     the student's classes (one definition of each);
   - the example's tests (ctest --show-only), with their commands, labels and
     working folders, in which the student's build then stands for this one.
+
+The project is configured with that example alone (OFFICE_ONLY_EXAMPLE),
+and the tests it makes are the ones grading scores.
+
+A check kit of a course pack holds no finished code of its example, so its
+reference cannot be built there. When the pack is written, the project's
+own reference is saved (to_saved: the interface files and the full list of
+tests, made here by building the finished code); where the kit runs, its
+own project (the example's build file, with the start in the example's
+place) is configured but not built, and from_saved takes the commands that
+build from it, as that machine makes them, and the tests from the saved
+list: each test that this build lists with the command it has here, each
+unit test that it cannot list unbuilt with its saved command. A test of
+one list that the other has not stops it, so that a kit never tests fewer
+tests than grading.
 """
 
 import json
@@ -146,14 +161,14 @@ def _kind(labels: List[str]) -> str:
     return labels[0] if labels else "unit"
 
 
-def make(project: Path, example: str, build: Path, cxx: Optional[str], valgrind: Optional[str],
-         cmake_args: List[str], timeout: float, cmake: str = "cmake", ctest: str = "ctest",
-         ninja: str = "ninja") -> Reference:
-    """Configures and builds the project's own example in build, and reads
-    its commands and tests."""
-    reference = Reference(project, example, build)
+def _configure(project: Path, example: str, build: Path, cxx: Optional[str],
+               valgrind: Optional[str], cmake_args: List[str], timeout: float, cmake: str,
+               ninja: str) -> List[str]:
+    """Configures the project with the example alone, and gives the targets
+    to build: its program, its unit tests and its interface probe."""
     configure = [cmake, "-S", project, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
                  "-DCMAKE_COMPILE_WARNING_AS_ERROR=OFF", "-DOFFICE_TEST_ALONE=OFF",
+                 f"-DOFFICE_ONLY_EXAMPLE={example}",
                  "-DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST",
                  f"-DCMAKE_MAKE_PROGRAM={ninja}"]
     if cxx:
@@ -163,49 +178,141 @@ def make(project: Path, example: str, build: Path, cxx: Optional[str], valgrind:
     configure += cmake_args
     _run(configure, "configuring the project", timeout)
     targets = [example]
-    has_unit_tests = (project / "tests" / "unit" / f"{example}_test.cpp").is_file()
-    has_probe = (project / "tests" / "interface" / f"{example}.cpp").is_file()
-    if has_unit_tests:
+    if (project / "tests" / "unit" / f"{example}_test.cpp").is_file():
         # The project leaves the unit tests out without GoogleTest.
         known = _run([ninja, "-C", build, "-t", "targets", "all"], "listing the targets", 60)
         if not re.search(rf"^{re.escape(example)}_test: ", known, re.M):
             raise ReferenceError(f"GoogleTest was not found, so no unit test can run "
                                  f"(Debian, Ubuntu: sudo apt-get install libgtest-dev)")
         targets.append(f"{example}_test")
-    if has_probe:
+    if (project / "tests" / "interface" / f"{example}.cpp").is_file():
         targets.append(f"{example}_interface")
-    _run([ninja, "-C", build] + targets, f"building the project's own {example}", timeout)
-    example_dir = project / example
-    reference.files = interface_files(example_dir)
-    known = dependencies(build, ninja)
+    return targets
+
+
+def _commands(reference: Reference, targets: List[str], ninja: str,
+              known: Optional[Dict[str, List[str]]]) -> None:
+    """The reference's commands: the program's, the program's and the unit
+    tests' together, and the probe's compiles."""
+    build, example, example_dir = reference.build, reference.example, reference.example_dir
     reference.program = commands_of(build, example, example_dir, ninja, known)
     seen = set()
-    for target in targets[:2]:
+    for target in (name for name in targets if not name.endswith("_interface")):
         for command in commands_of(build, target, example_dir, ninja, known):
             if command.line not in seen:
                 seen.add(command.line)
                 reference.targets.append(command)
-    if has_probe:
+    if f"{example}_interface" in targets:
         reference.probe = [command for command in
                            commands_of(build, f"{example}_interface", example_dir, ninja)
                            if command.compile]
+
+
+def _listed(build: Path, example: str, ctest: str, timeout: float) -> List[Test]:
+    """The example's tests as ctest lists them, those that grading scores."""
     listed = json.loads(_run([ctest, "--test-dir", build, "--show-only=json-v1",
                               "-R", f"^{re.escape(example)}\\."],
                              f"listing {example}'s tests", timeout))
+    tests = []
     for entry in listed.get("tests", []):
         properties = {item["name"]: item["value"] for item in entry.get("properties", [])}
         labels = properties.get("LABELS", [])
         if not any(label in ("unit", "output", "valgrind") for label in labels):
             continue
-        reference.tests.append(Test(entry["name"], entry.get("command", []), labels,
-                                    properties.get("WORKING_DIRECTORY", str(build)),
-                                    _kind(labels)))
+        tests.append(Test(entry["name"], entry.get("command", []), labels,
+                          properties.get("WORKING_DIRECTORY", str(build)), _kind(labels)))
+    return tests
+
+
+def _no_unit_test(reference: Reference, targets: List[str]) -> None:
+    if f"{reference.example}_test" in targets and \
+            not any(test.kind == "unit" for test in reference.tests):
+        raise ReferenceError(f"none of {reference.example}'s unit tests is listed: GoogleTest "
+                             "did not build or list them")
+
+
+def make(project: Path, example: str, build: Path, cxx: Optional[str], valgrind: Optional[str],
+         cmake_args: List[str], timeout: float, cmake: str = "cmake", ctest: str = "ctest",
+         ninja: str = "ninja") -> Reference:
+    """Configures and builds the project's own example in build, and reads
+    its commands and tests."""
+    reference = Reference(project, example, build)
+    targets = _configure(project, example, build, cxx, valgrind, cmake_args, timeout, cmake,
+                         ninja)
+    _run([ninja, "-C", build] + targets, f"building the project's own {example}", timeout)
+    reference.files = interface_files(reference.example_dir)
+    _commands(reference, targets, ninja, dependencies(build, ninja))
+    reference.tests = _listed(build, example, ctest, timeout)
     for standard in STANDARDS:
         reference.tests.append(Test(f"{example}.alone.cxx{standard}", [], ["standards"],
                                     str(build), "standards"))
-    if has_unit_tests and not any(test.kind == "unit" for test in reference.tests):
-        raise ReferenceError(f"none of {example}'s unit tests is listed: GoogleTest did not "
-                             "build or list them")
+    _no_unit_test(reference, targets)
+    return reference
+
+
+BUILD = "${build}"
+
+
+def to_saved(reference: Reference) -> Dict:
+    """What a check kit keeps of the project's own reference: the interface
+    files and the full list of tests, and each unit test's command, with
+    the build folder written ${build}. Only the unit tests need it: a kit
+    lists every other test itself, as its machine runs it."""
+    prefix = str(reference.build) + "/"
+    tests = []
+    for test in reference.tests:
+        entry = {"name": test.name, "kind": test.kind, "labels": test.labels}
+        if test.kind == "unit":
+            words = [test.working_directory] + test.command[:1]
+            if not all(word == str(reference.build) or word.startswith(prefix) for word in words) \
+                    or any(word.startswith("/") for word in test.command[1:]):
+                raise ReferenceError(f"the unit test {test.name} names a file outside the build "
+                                     f"folder, which a check kit cannot keep: {test.command}")
+            entry["command"] = [word.replace(str(reference.build), BUILD, 1)
+                                if word.startswith(str(reference.build)) else word
+                                for word in test.command]
+            entry["working_directory"] = test.working_directory.replace(
+                str(reference.build), BUILD, 1)
+        tests.append(entry)
+    return {"about": "The full list of the tests of the check kit's example, saved from the "
+                     "project's own build of its finished code, which the kit does not hold; "
+                     "the grading engine builds a folder and runs these tests on it, as in "
+                     "grading (office.grading.reference).",
+            "example": reference.example, "files": reference.files, "tests": tests}
+
+
+def from_saved(project: Path, saved: Dict, build: Path, cxx: Optional[str],
+               valgrind: Optional[str], cmake_args: List[str], timeout: float,
+               cmake: str = "cmake", ctest: str = "ctest", ninja: str = "ninja") -> Reference:
+    """A check kit's reference: its project configured, not built, for the
+    commands; the tests of the saved list (to_saved), each that this build
+    lists as it lists it, and a unit test that it cannot list unbuilt as
+    saved."""
+    example = saved["example"]
+    reference = Reference(project, example, build)
+    targets = _configure(project, example, build, cxx, valgrind, cmake_args, timeout, cmake,
+                         ninja)
+    reference.files = list(saved["files"])
+    _commands(reference, targets, ninja, None)
+    listed = {test.name: test for test in _listed(build, example, ctest, timeout)}
+    for entry in saved["tests"]:
+        name, kind = entry["name"], entry["kind"]
+        if name in listed:
+            reference.tests.append(listed.pop(name))
+        elif kind == "standards":
+            reference.tests.append(Test(name, [], ["standards"], str(build), "standards"))
+        elif kind == "unit" and entry.get("command"):
+            reference.tests.append(Test(
+                name, [word.replace(BUILD, str(build), 1) for word in entry["command"]],
+                list(entry["labels"]), entry["working_directory"].replace(BUILD, str(build), 1),
+                kind))
+        else:
+            raise ReferenceError(f"the saved list of {example}'s tests has {name}, which this "
+                                 "build does not make")
+    if listed:
+        raise ReferenceError(f"this build makes {', '.join(listed)}, which the saved list of "
+                             f"{example}'s tests has not")
+    _no_unit_test(reference, targets)
     return reference
 
 
