@@ -61,28 +61,25 @@ function(office_alone_settings file work_dir)
   list(JOIN flags " " flags)
   list(JOIN link_flags " " link_flags)
   list(JOIN office_sanitizer_flags " " sanitizer_flags)
+  # Each setting, a text, by its key.
+  set(project_dir ${PROJECT_SOURCE_DIR})
+  set(build_dir ${CMAKE_BINARY_DIR})
+  set(cmake ${CMAKE_COMMAND})
+  set(ctest ${CMAKE_CTEST_COMMAND})
+  set(generator ${CMAKE_GENERATOR})
+  set(make_program ${CMAKE_MAKE_PROGRAM})
+  set(toolchain ${CMAKE_TOOLCHAIN_FILE})
+  set(cxx ${CMAKE_CXX_COMPILER})
+  set(cxx_flags ${flags})
+  set(linker_flags ${link_flags})
+  set(warnings_as_errors ${CMAKE_COMPILE_WARNING_AS_ERROR})
+  set(executable_suffix ${CMAKE_EXECUTABLE_SUFFIX})
+  set(line_end ${office_line_end})
   set(settings "{}")
-  foreach(pair
-      "project_dir|${PROJECT_SOURCE_DIR}"
-      "work_dir|${work_dir}"
-      "build_dir|${CMAKE_BINARY_DIR}"
-      "cmake|${CMAKE_COMMAND}"
-      "ctest|${CMAKE_CTEST_COMMAND}"
-      "generator|${CMAKE_GENERATOR}"
-      "make_program|${CMAKE_MAKE_PROGRAM}"
-      "toolchain|${CMAKE_TOOLCHAIN_FILE}"
-      "cxx|${CMAKE_CXX_COMPILER}"
-      "cxx_flags|${flags}"
-      "linker_flags|${link_flags}"
-      "sanitizer_flags|${sanitizer_flags}"
-      "warnings_as_errors|${CMAKE_COMPILE_WARNING_AS_ERROR}"
-      "executable_suffix|${CMAKE_EXECUTABLE_SUFFIX}"
-      "line_end|${office_line_end}")
-    string(FIND "${pair}" "|" bar)
-    string(SUBSTRING "${pair}" 0 ${bar} key)
-    math(EXPR bar "${bar} + 1")
-    string(SUBSTRING "${pair}" ${bar} -1 value)
-    office_alone_json_string(value "${value}")
+  foreach(key project_dir work_dir build_dir cmake ctest generator make_program toolchain cxx
+              cxx_flags linker_flags sanitizer_flags warnings_as_errors executable_suffix
+              line_end)
+    office_alone_json_string(value "${${key}}")
     string(JSON settings SET "${settings}" ${key} "${value}")
   endforeach()
   office_alone_json_list(emulator ${office_emulator})
