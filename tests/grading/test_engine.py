@@ -6,6 +6,7 @@ import csv
 import io
 import json
 import os
+import shutil
 import signal
 import sys
 import tempfile
@@ -209,6 +210,23 @@ class Copies(unittest.TestCase):
 
 
 class SandboxCommand(unittest.TestCase):
+    def test_the_folders_of_the_build_programs_are_shown(self):
+        # A compiler found through a folder of links that the sandbox would
+        # otherwise show empty (one under /tmp): that folder is shown too.
+        work = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work, True)
+        links = work / "bin"
+        links.mkdir()
+        (links / "c++").symlink_to(shutil.which("c++"))
+        line = f": && {links / 'c++'} -o program main.o && :"
+        reference = references.Reference(PROJECT, "one_to_one", work / "build",
+                                         targets=[references.Command(line, "program", False)])
+        self.assertEqual(reference.programs(), [str(links / "c++")])
+        box = engine.make_sandbox(engine.Settings(work=work), work / "box",
+                                  reference.programs())
+        self.assertIn(links, box.visible)
+        self.assertFalse(any(str(folder).startswith("/usr/") for folder in box.visible))
+
     def test_every_limit_and_isolation_is_on_the_command_line(self):
         work = Path(tempfile.mkdtemp())
         self.addCleanup(work.rmdir)

@@ -28,7 +28,7 @@ import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
-from typing import Dict, List, Optional
+from typing import Dict, List, Optional, Sequence
 from xml.etree import ElementTree
 
 from office import PROJECT_DIR, examples
@@ -166,13 +166,18 @@ def check_tools(settings: Settings) -> None:
                            f"sandbox:\n{ran.output}")
 
 
-def make_sandbox(settings: Settings, box: Path) -> Sandbox:
-    visible = []
-    for tool in (settings.cxx, settings.valgrind):
-        if tool and shutil.which(tool):
-            folder = Path(shutil.which(tool)).resolve().parent
-            if not str(folder).startswith(("/usr/", "/bin", "/lib")):
-                visible.append(folder)
+def make_sandbox(settings: Settings, box: Path, programs: Sequence[str] = ()) -> Sandbox:
+    # The folders of the tools that run inside, the build's programs among
+    # them, where they are found and where a link found there leads, are
+    # shown too: a folder on the PATH may stand where the sandbox shows
+    # nothing (under /tmp, for one).
+    visible: List[Path] = []
+    for tool in (settings.cxx or "c++", settings.valgrind, "prlimit", *programs):
+        found = shutil.which(tool) if tool else None
+        if found:
+            for folder in (Path(found).absolute().parent, Path(found).resolve().parent):
+                if not str(folder).startswith(("/usr/", "/bin", "/lib")) and folder not in visible:
+                    visible.append(folder)
     return Sandbox(box=box, project=settings.project, hidden=list(settings.hidden),
                    limits=settings.limits, use_bwrap=settings.use_bwrap, visible=visible,
                    bwrap=shutil.which(settings.bwrap) or settings.bwrap,
@@ -282,7 +287,7 @@ class Student:
         self.trusted = self.root / "engine"       # the engine's own, never in the sandbox
         self.source = self.box_dir / "src"
         self.build = self.box_dir / "build"
-        self.box = make_sandbox(settings, self.box_dir)
+        self.box = make_sandbox(settings, self.box_dir, reference.programs())
         self.log_parts: List[str] = []
 
     def log(self, text: str) -> None:

@@ -82,6 +82,16 @@ class Reference:
     def example_dir(self) -> Path:
         return self.project / self.example
 
+    def programs(self) -> List[str]:
+        """The programs that the build's commands run, by the absolute
+        paths they are named with (a link's ": && c++ ... && :" included)."""
+        found: List[str] = []
+        for command in self.probe + self.targets + self.program:
+            words = [word for word in shlex.split(command.line) if word not in (":", "&&")]
+            if words and words[0].startswith("/") and words[0] not in found:
+                found.append(words[0])
+        return found
+
 
 def interface_files(example_dir: Path) -> List[str]:
     """The files a student hands in: the example's sources and headers, by
