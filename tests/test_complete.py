@@ -91,6 +91,8 @@ README of [`beta`](beta/README.md#your-turn)).
     "tests/objects/facts/beta.json": json.dumps(
         {"example": "beta", "readme": {"section": "Watch the objects", "after": "int b;"}}),
     "tests/interface/beta.cpp": "// the probe\n",
+    "tools/grading/rubrics/alpha.json": "{}\n",
+    "tools/grading/rubrics/beta.json": "{}\n",
 }
 NINTH = "gamma"
 
@@ -148,7 +150,8 @@ class Pieces(Fixture):
             "gamma: its README is missing: add gamma/README.md",
             'gamma: the map has no row for it: add one to the table under "## The map"',
             "add tests/objects/facts/gamma.json, with its readme step",
-            "gamma: its interface probe is missing: add tests/interface/gamma.cpp")
+            "gamma: its interface probe is missing: add tests/interface/gamma.cpp",
+            "gamma: its grading rubric is missing: add tools/grading/rubrics/gamma.json")
 
     def test_names_each_piece_that_disagrees_with_the_list(self):
         # name: (what to break, as (file, before, after) or a file to remove; message)
@@ -190,14 +193,21 @@ class Pieces(Fixture):
 
     def test_names_what_stands_for_no_example_of_the_list(self):
         shutil.copytree(self.project / "alpha", self.project / NINTH)
-        shutil.copy(self.project / "tests/output/expected/alpha.txt",
-                    self.project / f"tests/output/expected/{NINTH}.txt")
+        for folder, suffix in (("tests/output/expected", ".txt"), ("tests/objects/facts", ".json"),
+                               ("tests/interface", ".cpp"), ("tools/grading/rubrics", ".json")):
+            source = "beta" if folder == "tests/interface" else "alpha"
+            shutil.copy(self.project / folder / f"{source}{suffix}",
+                        self.project / folder / f"{NINTH}{suffix}")
         self.edit("README.md", "| [`beta`](beta/README.md) | aggregation | 2 |",
                   "| [`beta`](beta/README.md) | aggregation | 2 |\n"
                   f"| [`{NINTH}`]({NINTH}/README.md) | association | 1 |")
         self.assertRejects("pieces",
                            f"the folder {NINTH}/ holds a main.cpp, but is not in examples.json",
                            f"tests/output/expected/{NINTH}.txt is the output of no example",
+                           f"tests/objects/facts/{NINTH}.json holds the facts of no example",
+                           f"tests/interface/{NINTH}.cpp is the interface probe of no example",
+                           f"tools/grading/rubrics/{NINTH}.json is the grading rubric of no "
+                           "example",
                            f"README.md:16: the map has a row for {NINTH}, which is not in "
                            "examples.json")
 

@@ -123,6 +123,12 @@ def missing_pieces(project: Path, listed: Sequence[example_list.Example]) -> Lis
             missing.append(f"{name}: its interface probe is missing: add "
                            f"tests/interface/{name}.cpp, which the mine workflow and grading "
                            "build first (see tests/interface/CMakeLists.txt)")
+        rubric = project / "tools" / "grading" / "rubrics" / f"{name}.json"
+        if not rubric.is_file():
+            missing.append(f"{name}: its grading rubric is missing: add "
+                           f"tools/grading/rubrics/{name}.json, each of its unit, output and "
+                           "valgrind tests in one group (see CONTRIBUTING.md, \"The mine "
+                           "workflow and grading\")")
         if example.counterpart is not None and not (project / example.counterpart).is_dir():
             missing.append(f"{name}: its counterpart {example.counterpart} has no folder "
                            f"{example.counterpart}/")
@@ -135,6 +141,12 @@ def missing_pieces(project: Path, listed: Sequence[example_list.Example]) -> Lis
         if output.stem not in names:
             missing.append(f"tests/output/expected/{output.name} is the output of no example "
                            "in examples.json")
+    for folder, suffix, what in (("tests/objects/facts", ".json", "holds the facts"),
+                                 ("tests/interface", ".cpp", "is the interface probe"),
+                                 ("tools/grading/rubrics", ".json", "is the grading rubric")):
+        for path in sorted((project / folder).glob(f"*{suffix}")):
+            if path.stem not in names:
+                missing.append(f"{folder}/{path.name} {what} of no example in examples.json")
     for row, line in map_rows.items():
         if row not in names:
             missing.append(f"README.md:{line}: the map has a row for {row}, which is not in "
