@@ -105,8 +105,14 @@ class QuizOfTheCourse(unittest.TestCase):
                 self.assertTrue(links)
                 page, _, anchor = links[0].partition("#")
                 self.assertEqual(page, f"{example}/handout.html")
-                handout = (self.pack / page).read_text(encoding="utf-8")
-                self.assertIn(f'id="{anchor}"', handout)
+                # Every link of the question leads to a section of a
+                # handout of the pack, which a platform can show.
+                for link in links:
+                    page, _, anchor = link.partition("#")
+                    self.assertRegex(page, r"^[a-z0-9_]+/handout\.html$", link)
+                    handout = (self.pack / page).read_text(encoding="utf-8")
+                    if anchor:
+                        self.assertIn(f'id="{anchor}"', handout, link)
 
 
 if __name__ == "__main__":

@@ -161,6 +161,26 @@ def right_texts(question):
     return [choice.text for choice in question.choices if choice.right]
 
 
+class HandoutLinks(unittest.TestCase):
+    def test_each_link_leads_to_a_handout_or_becomes_its_text(self):
+        names = {"rooms", "halls"}
+        cases = [
+            ('<a href="#2-another-room">exercise 2</a>',
+             '<a href="https://example.org/rooms/handout.html#2-another-room">exercise 2</a>'),
+            ('<a href="../halls/README.md#1-a-hall">halls</a>',
+             '<a href="https://example.org/halls/handout.html#1-a-hall">halls</a>'),
+            ('<a href="../halls/README.md">halls</a>',
+             '<a href="https://example.org/halls/handout.html">halls</a>'),
+            ('<a href="../EXERCISES.md#undo">the guide</a>', "the guide"),
+            ('<a href="../other/README.md">other</a>', "other"),
+            ('<a href="https://example.com/x">x</a>', '<a href="https://example.com/x">x</a>'),
+        ]
+        for given, expected in cases:
+            with self.subTest(given):
+                self.assertEqual(quiz.handout_links(given, "rooms", "https://example.org/",
+                                                    names), expected)
+
+
 class QuizOfASample(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

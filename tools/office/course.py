@@ -166,6 +166,14 @@ REWRITES = [
      "example"),
     # The learner's copy of the start, which the pack calls my_code.
     (r"`mine/[a-z_]+/", "`my_code/"),
+    # A handout holds no answer, and the pack's exercise guide does not say
+    # how the project's tests check them.
+    (r"and open the answer\.", "and check your prediction against what it does."),
+    (r"without git, how to build", "without git, and how to build"),
+    (r", and how the tests check every answer\.", "."),
+    (r"after its Your-turn section, as that gives the section's code away\.",
+     "after its Your-turn section, as that gives the section's code away; in the packs, that "
+     "part is among the teacher's answers of the example."),
 ]
 
 
@@ -576,9 +584,11 @@ class Writer:
         ])
         return Page("index.md", squeeze(rewritten(text, self.names)), self.project, title)
 
-    def teaching_section(self, path: str, pattern: str, what: str, after: str = "") -> Page:
+    def teaching_section(self, path: str, pattern: str, what: str, after: str = "",
+                         before: str = "") -> Page:
         heading = find_heading(self.teaching, pattern, what)
-        text = f"# {heading.text}\n" + "".join(section_lines(self.teaching, heading)) + after
+        text = (f"# {heading.text}\n" + before + "".join(section_lines(self.teaching, heading))
+                + after)
         return Page(path, squeeze(text), self.project, heading.text)
 
     def rubrics(self) -> List[str]:
@@ -594,11 +604,15 @@ class Writer:
         if rubrics:
             links = "\n".join(f"- [`{name}`](rubrics/{name}.json)" for name in rubrics)
             after = ("\n## The rubrics in this pack\n\n"
-                     "Grading runs in a checkout of the project, as above. The rubric of each "
-                     "example, `tools/grading/rubrics/<example>.json` there, is also in this "
-                     "pack's folder `rubrics/`, to read and to edit: a copy edited here is given "
-                     "to grading with `--rubric FILE`.\n\n" + links + "\n")
-        return self.teaching_section("grading.md", "grading a class", "Grading a class", after)
+                     "The rubric of each example, `tools/grading/rubrics/<example>.json` in "
+                     "the checkout, is also in this pack's folder `rubrics/`, to read and to "
+                     "edit: a copy edited here is given to grading with `--rubric FILE`.\n\n"
+                     + links + "\n")
+        before = ("\nGrading runs in a checkout of the project, with the tools that its "
+                  "README names: the commands below are run from its top folder, not from "
+                  "this pack.\n")
+        return self.teaching_section("grading.md", "grading a class", "Grading a class", after,
+                                     before)
 
     # Links -----------------------------------------------------------------
 

@@ -200,10 +200,39 @@ def text_element(parent: ET.Element, tag: str, text: str, html_format: bool = Fa
     return element
 
 
+LINK = re.compile(r'<a href="([^"]*)"([^>]*)>(.*?)</a>', re.S)
+
+
+def handout_links(text: str, example: str, handouts: str, names) -> str:
+    """The links of an exercise's text, which lead within its README or to
+    the README of another of the examples named, made to lead to those
+    examples' handouts; a link to any other page of the checkout, which a
+    platform cannot show, becomes its text, and a link with a scheme
+    stays."""
+
+    def target(match) -> str:
+        href, rest, words = html.unescape(match.group(1)), match.group(2), match.group(3)
+        path, _, anchor = href.partition("#")
+        other = re.fullmatch(r"\.\./([a-z0-9_]+)/README\.md", path)
+        if not path:
+            name = example
+        elif other and other.group(1) in names:
+            name = other.group(1)
+        elif re.match(r"^[a-z][a-z0-9+.-]*:", href, re.IGNORECASE):
+            return match.group(0)
+        else:
+            return words
+        page = f"{handouts}{name}/handout.html" + (f"#{anchor}" if anchor else "")
+        return f'<a href="{html.escape(page)}"{rest}>{words}</a>'
+
+    return LINK.sub(target, text)
+
+
 def quiz_xml(questions: List[Question], handouts: str = "") -> str:
     """The questions in Moodle XML: a category question before each
     example's own."""
     quiz = ET.Element("quiz")
+    names = {question.example for question in questions}
     example = None
     for question in questions:
         if question.example != example:
@@ -219,10 +248,11 @@ def quiz_xml(questions: List[Question], handouts: str = "") -> str:
         text_element(element, "questiontext",
                      f'<p>From <a href="{html.escape(link)}">{html.escape(question.example)}, '
                      f"{html.escape(exercise.heading)}</a>: predict, then check.</p>\n"
-                     f"{question.prompt_html}", html_format=True)
+                     f"{handout_links(question.prompt_html, question.example, handouts, names)}",
+                     html_format=True)
         text_element(element, "generalfeedback",
-                     f'<p>Why: see the answer under <a href="{html.escape(link)}">the '
-                     "exercise</a>, after you have made the edit and run it.</p>",
+                     f'<p>To see why, make the edit and run it, as <a href="{html.escape(link)}">'
+                     "the exercise</a> says.</p>",
                      html_format=True)
         ET.SubElement(element, "defaultgrade").text = "1"
         ET.SubElement(element, "penalty").text = "0"
