@@ -48,7 +48,6 @@ and each assignment's check are left out.
 import argparse
 import concurrent.futures
 import html
-import importlib.util
 import json
 import posixpath
 import re
@@ -803,12 +802,12 @@ class Writer:
 
     def objects_renderer(self):
         """The objects recorder's renderer, tools/objects/render.py, as a
-        module."""
-        path = Path(__file__).resolve().parents[1] / "objects" / "render.py"
-        spec = importlib.util.spec_from_file_location("objects_render", path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        return module
+        module, found as its own tests find it."""
+        folder = str(Path(__file__).resolve().parents[1] / "objects")
+        if folder not in sys.path:
+            sys.path.insert(0, folder)
+        import render  # pylint: disable=import-outside-toplevel
+        return render
 
 
 def zip_folder(folder: Path) -> Path:
