@@ -134,6 +134,17 @@ def markdown(items) -> str:
     return text.rstrip("\n") + "\n"
 
 
+# Each kind of feedback item, as HTML.
+HTML_ITEMS = {
+    "title": "<h1>{}</h1>",
+    "heading": "<h2>{}</h2>",
+    "line": "<p>{}</p>",
+    "pass": '<li class="pass">passed: {}</li>',
+    "fail": '<li class="fail"><strong>FAILED</strong>: {}</li>',
+    "block": "<pre>{}</pre>",
+}
+
+
 def html_page(items, title: str) -> str:
     body = []
     in_list = False
@@ -144,19 +155,8 @@ def html_page(items, title: str) -> str:
         elif kind not in ("pass", "fail", "block") and in_list:
             body.append("</ul>")
             in_list = False
-        escaped = html.escape(text)
-        if kind == "title":
-            body.append(f"<h1>{escaped}</h1>")
-        elif kind == "heading":
-            body.append(f"<h2>{escaped}</h2>")
-        elif kind == "line":
-            body.append(f"<p>{escaped}</p>")
-        elif kind == "pass":
-            body.append(f'<li class="pass">passed: {escaped}</li>')
-        elif kind == "fail":
-            body.append(f'<li class="fail"><strong>FAILED</strong>: {escaped}</li>')
-        elif kind == "block":
-            body.append(f"<pre>{escaped}</pre>")
+        if kind in HTML_ITEMS:
+            body.append(HTML_ITEMS[kind].format(html.escape(text)))
     if in_list:
         body.append("</ul>")
     return ("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
