@@ -22,7 +22,8 @@ the pack, the page and what is wrong, when:
   a handout keeps a line of an answer, or states an exercise's outcome; a
   page of the students' pack states one before the exercise, or a
   Your-turn outcome before its section; a page of the students' pack tells
-  of the checkout (its presets, mine/, git, its top folder);
+  of the checkout (its presets, mine/, git, its top folder), or sends the
+  student to an answer;
 - a file of the students' pack is a Your-turn example's finished code;
 - an SVG holds <foreignObject>, or lacks xml:space="preserve" (librsvg
   then drops the space that starts each word after the first);
@@ -51,6 +52,10 @@ CHECKOUT_WORDS = [r"--preset", r"\bmine/", r"\bgit (checkout|clone|diff)\b",
 # The page of a pack that a link to a page of the checkout's top, without an
 # anchor, leads to: the map and the teachers' page to the index, the
 # exercise guide to the pack's own.
+# What sends a student to an answer, which no page of the students' pack
+# holds (a space is any white space, a line break too).
+ANSWER_WORDS = [r"open the answer", r"how the tests check every answer"]
+
 TOP_PAGES = {"README.md": "index.md", "TEACHING.md": "index.md", "EXERCISES.md": "exercises.md"}
 
 
@@ -264,6 +269,12 @@ class Checker:
                 line = text[:found.start()].count("\n") + 1
                 self.fail(where, f"line {line}: says \"{found.group(0)}\", which only a checkout "
                           "has")
+        for pattern in ANSWER_WORDS:
+            found = re.search(pattern.replace(" ", r"\s+"), text)
+            if found:
+                line = text[:found.start()].count("\n") + 1
+                self.fail(where, f"line {line}: says \"{found.group(0)}\", but the students' "
+                          "pack holds no answer")
 
     def check_svg(self, path, text):
         self.counts["svgs"] += 1
